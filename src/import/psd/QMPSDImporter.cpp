@@ -374,7 +374,7 @@ std::shared_ptr<QMGroup> QMPSDImporter::backdropOf(std::vector<Level> &levels, c
     clip->setY(area.origin.y);
     clip->setWidth(area.size.width);
     clip->setHeight(area.size.height);
-    clip->setName(availableName(QStringLiteral("Clip"), true, QStringLiteral("Clip")));
+    clip->setName(availableName(QStringLiteral("Bounds of %1").arg(name), true, QStringLiteral("Rectangle")));
     copies.insert(copies.begin(), clip);
     auto backdrop = QMGroup::groupWithCanvas(canvas);
     backdrop->addGraphics(copies);

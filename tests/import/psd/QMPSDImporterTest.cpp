@@ -218,15 +218,15 @@ TEST_F(QMPSDImporterTest, LayerWalkBuildsGroupsAndClippingGroups)
         {"a translucent pass-through group whose layers overlap holds a copy of what lies below them",
          {rawPixelLayer("Below", 0, 0, 2, 2), sectionDivider(3), blended("M", "mul "), rawPixelLayer("N", 0, 0, 2, 2),
           halfPass("P")},
-         "Below P[Backdrop of P[Clip Below 2] Group 3~1[M] N]"},
+         "Below P[Backdrop of P[Bounds of P Below 2] Group 3~1[M] N]"},
         {"inside a pass-through group, the copy holds what lies below both",
          {rawPixelLayer("Below", 0, 0, 2, 2), sectionDivider(3), rawPixelLayer("A", 0, 0, 2, 2), sectionDivider(3),
           blended("M", "mul "), rawPixelLayer("N", 0, 0, 2, 2), halfPass("P"), sectionDivider(1, "O", 0, "pass")},
-         "Below O[A P[Backdrop of P[Clip Below 2 A 2] Group 4~1[M] N]]"},
+         "Below O[A P[Backdrop of P[Bounds of P Below 2 A 2] Group 4~1[M] N]]"},
         {"inside a group of normal mode, what lies below the group is left out",
          {rawPixelLayer("Below", 0, 0, 2, 2), sectionDivider(3), rawPixelLayer("A", 0, 0, 2, 2), sectionDivider(3),
           blended("M", "mul "), rawPixelLayer("N", 0, 0, 2, 2), halfPass("P"), sectionDivider(1, "O", 0, "norm")},
-         "Below O[A P[Backdrop of P[Clip A 2] Group 4~1[M] N]]"},
+         "Below O[A P[Backdrop of P[Bounds of P A 2] Group 4~1[M] N]]"},
         {"inside a pass-through group that a layer is clipped to, nothing is copied",
          {rawPixelLayer("Below", 0, 0, 2, 2), sectionDivider(3), sectionDivider(3), blended("M", "mul "),
           rawPixelLayer("N", 0, 0, 2, 2), halfPass("P"), sectionDivider(1, "O", 0, "pass"),
@@ -613,7 +613,7 @@ TEST_F(QMPSDImporterTest, CopiesBelowPassThroughGroupsAreBoundedAndUndoneWithThe
     const std::size_t before = desk->canvases().size();
     const auto canvas = import(psdDocument(doc));
     ASSERT_TRUE(canvas);
-    EXPECT_EQ(structure(*canvas), QStringLiteral("Shape P[Backdrop of P[Clip Shape 3] Group 3~1[M] N]"));
+    EXPECT_EQ(structure(*canvas), QStringLiteral("Shape P[Backdrop of P[Bounds of P Shape 3] Group 3~1[M] N]"));
     closeEventGroup();
     document->undoManager()->undo();
     EXPECT_EQ(desk->canvases().size(), before);
