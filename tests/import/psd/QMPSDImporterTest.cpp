@@ -641,8 +641,8 @@ TEST_F(QMPSDImporterTest, CopiesBelowPassThroughGroupsAreBoundedAndUndoneWithThe
                                                    "layers: what lies below them was too much to copy.")});
 }
 
-// A translucent pass-through group of shape layers that blend where they overlap, over a pixel
-// layer, in a document of the size of a cell of the Chromium sheet.
+// A translucent pass-through group of shape layers that blend where they overlap, over a shape
+// layer and a colour fill layer, in a document of the size of a cell of the Chromium sheet.
 PSDDocument passThroughOverShapes()
 {
     const auto shapeLayer = [](const char *name, double top, double left, double bottom, double right,
@@ -661,7 +661,14 @@ PSDDocument passThroughOverShapes()
     pass.opacity = 128;
     PSDDocument doc;
     doc.width = webfixtures::kWidth, doc.height = webfixtures::kHeight;
-    doc.layers = {colourLayer("Background", 0, 0, webfixtures::kHeight, webfixtures::kWidth, qRgb(128, 128, 128)),
+    // A colour fill layer without pixels of its own below.
+    PSDLayer background;
+    background.name = "Background";
+    background.bottom = background.right = 0;
+    for (int id : {-1, 0, 1, 2})
+        background.channels.push_back({id, PSDBytes().u16(0).b});
+    background.blocks = solidColorBlock(128, 128, 128);
+    doc.layers = {background,
                   shapeLayer("Square", 0.25, 0.2, 0.75, 0.5, qRgb(220, 40, 30), "norm"),
                   sectionDivider(3),
                   shapeLayer("Multiply", 0.1, 0.1, 0.7, 0.6, qRgb(200, 100, 50), "mul "),
