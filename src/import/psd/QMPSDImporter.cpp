@@ -410,13 +410,13 @@ QMPSDImporter::Graphics QMPSDImporter::closeGroup(std::vector<Level> &levels, co
         });
     });
     const bool passesThrough = blends && (!translucent || !overlap);
-    // Otherwise the members blend with a copy of what lies below them, and the group's
-    // opacity mixes the outcome with what lies below.
-    // A name that is free now is free for the group: what is named meanwhile goes to its copies.
-    // Its default name would count as taken by itself.
+    // Its default name would count as taken by itself. It takes its name before the copies
+    // below it take theirs.
     level.group->setName(QString());
     const QString name =
         passesThrough ? QString() : availableName(record ? record->name() : QString(), true, QStringLiteral("Group"));
+    // Where the members of a translucent pass-through group overlap, they blend with a copy
+    // of what lies below them, and the group's opacity mixes the outcome with what lies below.
     if (blends && !passesThrough && record->clipping() == 0) {
         qm::Rect area = qm::Rect::null();
         for (const auto &member : members)

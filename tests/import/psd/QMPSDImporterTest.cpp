@@ -354,6 +354,18 @@ QByteArray solidColorBlock(int red, int green, int blue)
     return PSDBytes().block("SoCo", d.b).b;
 }
 
+// A colour fill layer whose record leaves its rectangle empty, as 32-bit files have them.
+PSDLayer fillLayerWithoutPixels(const char *name, int red, int green, int blue)
+{
+    PSDLayer layer;
+    layer.name = name;
+    layer.bottom = layer.right = 0;
+    for (int id : {-1, 0, 1, 2})
+        layer.channels.push_back({id, PSDBytes().u16(0).b});
+    layer.blocks = solidColorBlock(red, green, blue);
+    return layer;
+}
+
 TEST_F(QMPSDImporterTest, FillLayersBecomeShapesWithTheirFill)
 {
     PSDBytes unknownPattern;
@@ -661,14 +673,7 @@ PSDDocument passThroughOverShapes()
     pass.opacity = 128;
     PSDDocument doc;
     doc.width = webfixtures::kWidth, doc.height = webfixtures::kHeight;
-    // A colour fill layer without pixels of its own below.
-    PSDLayer background;
-    background.name = "Background";
-    background.bottom = background.right = 0;
-    for (int id : {-1, 0, 1, 2})
-        background.channels.push_back({id, PSDBytes().u16(0).b});
-    background.blocks = solidColorBlock(128, 128, 128);
-    doc.layers = {background,
+    doc.layers = {fillLayerWithoutPixels("Background", 128, 128, 128),
                   shapeLayer("Square", 0.25, 0.2, 0.75, 0.5, qRgb(220, 40, 30), "norm"),
                   sectionDivider(3),
                   shapeLayer("Multiply", 0.1, 0.1, 0.7, 0.6, qRgb(200, 100, 50), "mul "),
@@ -777,13 +782,7 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
     shape.top = 4, shape.left = 2, shape.bottom = 12, shape.right = 10;
     shape.blocks = solidColorBlock(255, 0, 0) + psdVectorMask(0.25, 0.125, 0.75, 0.625);
 
-    // A colour fill layer whose record leaves its rectangle empty, as 32-bit files have them.
-    PSDLayer wash;
-    wash.name = "Wash";
-    wash.bottom = wash.right = 0;
-    for (int id : {-1, 0, 1, 2})
-        wash.channels.push_back({id, PSDBytes().u16(0).b});
-    wash.blocks = solidColorBlock(30, 160, 90);
+    const PSDLayer wash = fillLayerWithoutPixels("Wash", 30, 160, 90);
 
     // Shape layers whose colour comes as fractions, and as a grey.
     const auto coloured = [&](const char *name, const char *klass, std::vector<std::pair<const char *, double>> items) {
