@@ -519,7 +519,7 @@ TEST_F(ApplicationCommandLineTest, ThePreviewOfAPhotoshopFileDrawsAsPsdToolsComp
             .isNull())
         GTEST_SKIP() << "python3-psd-tools is not installed";
     for (const char *name : {"gimp-groups-masks.psd", "psd-tools-effects.psd", "shape-gradient-mask.psd",
-                             "fill-mask-hole.psd"}) {
+                             "fill-mask-hole.psd", "pass-through-blend.psd"}) {
         SCOPED_TRACE(name);
         const QString source = QStringLiteral(QM_SOURCE_DIR "/tests/data/psd/") + QLatin1String(name);
         const QString preview = folder.filePath(QStringLiteral("psd.png")), code = folder.filePath(QStringLiteral("psd.m"));

@@ -138,6 +138,8 @@ TEST_F(FileImportWindowTest, ImportedFilesShowAsTheirFormatsOwnReadersDrawThemAn
         {"psd/gimp-groups-masks.psd", false, 8, 0},
         // A shape layer whose layer mask fades it from left to right.
         {"psd/shape-gradient-mask.psd", false, 8, 0},
+        // A translucent pass-through group whose multiplying and screening shapes overlap.
+        {"psd/pass-through-blend.psd", false, 8, 0},
         // Shapes translated, scaled, rotated, skewed, mirrored, by matrices and nested groups.
         {"svg/transforms.svg", true, 16, 5},
     };

@@ -9,6 +9,7 @@
 #include "document/QMDocument.h"
 #include "graphics/QMGraphicCopier.h"
 #include "graphics/QMGroup.h"
+#include "graphics/QMRectangle.h"
 #include "graphics/QMRectangularGraphic.h"
 #include "import/QMData.h"
 #include "import/QMUniformTypes.h"
@@ -21,6 +22,19 @@ namespace {
 
 // The CGBlendMode number of source-atop: clipped layers draw only where their base has coverage.
 constexpr int kSourceAtopBlendMode = 20;
+
+// The graphic and all it holds.
+std::size_t countOfGraphicsIn(const QMGraphic &graphic)
+{
+    std::size_t count = 1;
+    if (const QMGroup *group = graphic.asGroup()) {
+        for (const auto &member : group->shapesAndGroups())
+            count += countOfGraphicsIn(*member);
+        for (const auto &frame : group->frames())
+            count += countOfGraphicsIn(*frame);
+    }
+    return count;
+}
 
 } // namespace
 
@@ -95,6 +109,26 @@ bool QMPSDImporter::import()
     // The canvas's members and those of each open group gather in lists and join their group
     // when it closes: a clipping group then takes its base's place before later layers join.
     std::vector<Level> levels(1);
+    // The layers above a group that are clipped to it need the group as their base.
+    const auto isClipBase = [&](std::size_t index) {
+        return index + 1 < layers.size() && layers[index + 1]->clipping() != 0 &&
+               !layers[index + 1]->isSectionDivider();
+    };
+    // What lies below a pass-through group depends on the groups around it, whose records
+    // come after it.
+    std::vector<std::size_t> closerOf(layers.size(), layers.size());
+    std::vector<std::size_t> opened;
+    for (std::size_t index = 0; index < layers.size(); ++index) {
+        if (!layers[index]->isSectionDivider())
+            continue;
+        if (layers[index]->sectionDividerType() == 3) {
+            opened.push_back(index);
+        } else if (!opened.empty()) {
+            closerOf[opened.back()] = index;
+            opened.pop_back();
+        }
+    }
+    m_backdropGraphics = m_backdropsLeftOut = 0;
     // Groups opened past kMaxGroupDepth add no level: their layers join the deepest group.
     std::size_t flattened = 0;
     std::size_t pixelShapes = 0;
@@ -103,7 +137,13 @@ bool QMPSDImporter::import()
         if (layer->isSectionDivider()) {
             const bool opens = layer->sectionDividerType() == 3;
             if (opens && levels.size() <= kMaxGroupDepth) {
-                levels.push_back({createGroupWithName(QString()), {}, nullptr, nullptr, {}});
+                Level level;
+                level.group = createGroupWithName(QString());
+                if (const std::size_t closer = closerOf[index]; closer < layers.size()) {
+                    level.record = layers[closer].get();
+                    level.takesPartInClipping = level.record->clipping() != 0 || isClipBase(closer);
+                }
+                levels.push_back(std::move(level));
             } else if (opens || flattened > 0) {
                 flattened += opens ? 1 : -1;
                 processClippingLayer(levels.back());
@@ -112,10 +152,7 @@ bool QMPSDImporter::import()
                 if (levels.size() < 2)
                     throw QMPhotoshopDamagedError("a group closes that was never opened");
                 processClippingLayer(levels.back());
-                // The layers above a group that are clipped to it need the group as their base.
-                const bool isClipBase = index + 1 < layers.size() && layers[index + 1]->clipping() != 0 &&
-                                        !layers[index + 1]->isSectionDivider();
-                const Graphics handed = closeGroup(levels, layer.get(), isClipBase);
+                const Graphics handed = closeGroup(levels, layer.get(), isClipBase(index));
                 Level &outside = levels.back();
                 // A group clipped to the layer below it joins that layer's clipped graphics.
                 if (layer->clipping() != 0) {
@@ -124,7 +161,6 @@ bool QMPSDImporter::import()
                 } else {
                     processClippingLayer(outside);
                     outside.base = handed.size() == 1 ? handed.front() : nullptr;
-                    outside.baseLayer = nullptr;
                 }
             }
         } else if (std::shared_ptr<QMGraphic> graphic = graphicForLayer(*layer)) {
@@ -140,7 +176,6 @@ bool QMPSDImporter::import()
             } else {
                 processClippingLayer(level);
                 level.base = graphic;
-                level.baseLayer = layer.get();
             }
         } else {
             continue;
@@ -153,6 +188,15 @@ bool QMPSDImporter::import()
         processClippingLayer(levels.back());
     processClippingLayer(levels.front());
     addGraphicsToCanvas(levels.front().members);
+    if (m_backdropsLeftOut > 0)
+        registerIssue(QMImportIssue(
+            QMImportIssue::Warning, QMImportIssue::unsupportedFeature(), title(), QString(),
+            (m_backdropsLeftOut == 1
+                 ? QStringLiteral("1 translucent pass-through group blends only among its own layers: what lies "
+                                  "below it was too much to copy.")
+                 : QStringLiteral("%1 translucent pass-through groups blend only among their own layers: what lies "
+                                  "below them was too much to copy.")
+                       .arg(m_backdropsLeftOut))));
     if (pixelShapes > 0)
         registerIssue(QMImportIssue(QMImportIssue::Warning, QMImportIssue::unsupportedFeature(), title(), QString(),
                                     (pixelShapes == 1
@@ -218,7 +262,7 @@ void QMPSDImporter::processClippingLayer(Level &level)
         return group && group->blendMode() != 0;
     });
     if (blends)
-        if (std::shared_ptr<QMGraphic> backdrop = copyOfBase(level)) {
+        if (std::shared_ptr<QMGraphic> backdrop = copyOf(*base)) {
             if (QMGroup *group = backdrop->asGroup()) {
                 group->setAlpha(1);
                 group->setBlendMode(0);
@@ -231,47 +275,113 @@ void QMPSDImporter::processClippingLayer(Level &level)
     members[index] = outer;
 }
 
-std::shared_ptr<QMGraphic> QMPSDImporter::copyOfBase(const Level &level)
+std::shared_ptr<QMGraphic> QMPSDImporter::copyOf(const QMGraphic &graphic)
 {
-    if (level.baseLayer)
-        return graphicForLayer(*level.baseLayer);
-    // A layer group is copied as it stands.
     QMLibrary *library = document().library();
     QMGraphicCopier copier(library);
     QMLibraryItemSet items;
-    if (!prepareCopy(*level.base, copier, items))
+    if (!prepareCopy(graphic, copier, items))
         return nullptr;
     for (const QMLibraryItemPtr &item : items)
         copier.setItemCopy(item.get(), item);
-    QMGraphic::Ptr copy = copier.copyOf(*level.base);
+    QMGraphic::Ptr copy = copier.copyOf(graphic);
     if (copy)
-        copy->importToCanvas(level.base->canvas(), library, nullptr, {});
+        copy->importToCanvas(graphic.canvas(), library, nullptr, {});
     return copy;
 }
 
 bool QMPSDImporter::prepareCopy(const QMGraphic &graphic, QMGraphicCopier &copier, QMLibraryItemSet &items)
 {
-    if (!graphic.copiesDirectly()) {
-        // Shape layers have no direct copy: their records make them again.
-        const auto found = m_layerOfGraphic.find(&graphic);
-        if (found == m_layerOfGraphic.end())
-            return false;
-        QMGraphic::Ptr again = graphicForLayer(*found->second);
-        if (!again)
-            return false;
-        copier.setGraphicCopy(&graphic, again);
-        return true;
+    if (graphic.copiesDirectly()) {
+        QMLibraryItemSet own;
+        graphic.libraryItemsForDirectCopy(own);
+        bool whole = true;
+        if (const QMGroup *group = graphic.asGroup()) {
+            for (const auto &member : group->shapesAndGroups())
+                whole = whole && prepareCopy(*member, copier, own);
+            for (const auto &frame : group->frames())
+                whole = whole && prepareCopy(*frame, copier, own);
+        }
+        if (whole) {
+            for (const QMLibraryItemPtr &item : own)
+                items.insert(item);
+            return true;
+        }
     }
-    graphic.libraryItemsForDirectCopy(items);
-    if (const QMGroup *group = graphic.asGroup()) {
-        for (const auto &member : group->shapesAndGroups())
-            if (!prepareCopy(*member, copier, items))
-                return false;
-        for (const auto &frame : group->frames())
-            if (!prepareCopy(*frame, copier, items))
-                return false;
-    }
+    // Shape and text layers have no direct copy: their records make them again, with what
+    // the walk changed since.
+    const auto found = m_layerOfGraphic.find(&graphic);
+    if (found == m_layerOfGraphic.end())
+        return false;
+    QMGraphic::Ptr again = graphicForLayer(*found->second);
+    if (!again)
+        return false;
+    again->setIsHidden(graphic.isHidden());
+    if (const QMGroup *group = graphic.asGroup())
+        if (QMGroup *copy = again->asGroup()) {
+            copy->setAlpha(group->alpha());
+            copy->setBlendMode(group->blendMode());
+        }
+    m_layerOfGraphic[again.get()] = found->second;
+    copier.setGraphicCopy(&graphic, again);
     return true;
+}
+
+std::shared_ptr<QMGroup> QMPSDImporter::backdropOf(std::vector<Level> &levels, const QString &name,
+                                                   const qm::Rect &area)
+{
+    // Below a pass-through group lies what its enclosing pass-through groups have below them,
+    // out to a group that composites on its own. A copy there would widen what a clipping
+    // base covers.
+    std::size_t first = levels.size() - 1;
+    for (; first > 0 && levels[first].record && levels[first].record->groupBlendModeKey() == QLatin1String("pass");
+         --first)
+        if (levels[first].takesPartInClipping)
+            return nullptr;
+    Graphics below;
+    std::size_t count = 0;
+    for (std::size_t index = first; index < levels.size(); ++index) {
+        // The groups inside it are not clipped: its clipping groups are complete.
+        processClippingLayer(levels[index]);
+        for (const std::shared_ptr<QMGraphic> &graphic : levels[index].members)
+            if (!graphic->isHidden()) {
+                below.push_back(graphic);
+                count += countOfGraphicsIn(*graphic);
+            }
+    }
+    if (below.empty())
+        return nullptr;
+    if (m_backdropGraphics + count > kMaxBackdropGraphics) {
+        ++m_backdropsLeftOut;
+        return nullptr;
+    }
+    m_backdropGraphics += count;
+    Graphics copies;
+    for (const std::shared_ptr<QMGraphic> &graphic : below) {
+        std::shared_ptr<QMGraphic> copy = copyOf(*graphic);
+        if (!copy) {
+            ++m_backdropsLeftOut;
+            return nullptr;
+        }
+        copies.push_back(copy);
+    }
+    // Outside its members the group shows nothing of its own: there what lies below stays as
+    // it is, also where it is partly transparent.
+    QMGraphicCanvas *canvas = below.front()->canvas();
+    auto clip = QMRectangle::rectangleWithCanvas(canvas);
+    clip->setAnchor(qm::Point());
+    clip->setX(area.origin.x);
+    clip->setY(area.origin.y);
+    clip->setWidth(area.size.width);
+    clip->setHeight(area.size.height);
+    clip->setName(availableName(QStringLiteral("Bounds of %1").arg(name), true, QStringLiteral("Rectangle")));
+    copies.insert(copies.begin(), clip);
+    auto backdrop = QMGroup::groupWithCanvas(canvas);
+    backdrop->addGraphics(copies);
+    backdrop->setClip(clip);
+    backdrop->setName(QString());
+    backdrop->setName(availableName(QStringLiteral("Backdrop of %1").arg(name), true, QStringLiteral("Group")));
+    return backdrop;
 }
 
 QMPSDImporter::Graphics QMPSDImporter::closeGroup(std::vector<Level> &levels, const QMPhotoshopLayer *record,
@@ -289,18 +399,31 @@ QMPSDImporter::Graphics QMPSDImporter::closeGroup(std::vector<Level> &levels, co
     // goes to each member, which is the same where no two of them overlap.
     const Graphics &members = level.members;
     const bool translucent = std::abs(alpha - 1) >= 0.001;
-    const bool passesThrough =
-        key == QLatin1String("pass") && visible && !isClipBase &&
-        std::any_of(members.begin(), members.end(),
-                    [](const auto &member) {
-                        const QMGroup *group = member->asGroup();
-                        return group && group->blendMode() != 0;
-                    }) &&
-        (!translucent || std::all_of(members.begin(), members.end(), [&](const auto &member) {
-             return std::none_of(members.begin(), members.end(), [&](const auto &other) {
-                 return other != member && other->rectInGroupSpace().intersects(member->rectInGroupSpace());
-             });
-         }));
+    const bool blends = key == QLatin1String("pass") && visible && !isClipBase &&
+                        std::any_of(members.begin(), members.end(), [](const auto &member) {
+                            const QMGroup *group = member->asGroup();
+                            return group && group->blendMode() != 0;
+                        });
+    const bool overlap = std::any_of(members.begin(), members.end(), [&](const auto &member) {
+        return std::any_of(members.begin(), members.end(), [&](const auto &other) {
+            return other != member && other->rectInGroupSpace().intersects(member->rectInGroupSpace());
+        });
+    });
+    const bool passesThrough = blends && (!translucent || !overlap);
+    // Its default name would count as taken by itself. It takes its name before the copies
+    // below it take theirs.
+    level.group->setName(QString());
+    const QString name =
+        passesThrough ? QString() : availableName(record ? record->name() : QString(), true, QStringLiteral("Group"));
+    // Where the members of a translucent pass-through group overlap, they blend with a copy
+    // of what lies below them, and the group's opacity mixes the outcome with what lies below.
+    if (blends && !passesThrough && record->clipping() == 0) {
+        qm::Rect area = qm::Rect::null();
+        for (const auto &member : members)
+            area = area.unionWith(member->rectInGroupSpace());
+        if (std::shared_ptr<QMGroup> backdrop = backdropOf(levels, name, area))
+            level.members.insert(level.members.begin(), backdrop);
+    }
     if (passesThrough) {
         Graphics handed;
         for (const std::shared_ptr<QMGraphic> &member : members) {
@@ -311,9 +434,7 @@ QMPSDImporter::Graphics QMPSDImporter::closeGroup(std::vector<Level> &levels, co
         return handed;
     }
     level.group->addGraphics(level.members);
-    // Its default name would count as taken by itself.
-    level.group->setName(QString());
-    level.group->setName(availableName(record ? record->name() : QString(), true, QStringLiteral("Group")));
+    level.group->setName(name);
     if (!visible)
         level.group->setIsHidden(true);
     // A group is never wrapped: both settings land on it.

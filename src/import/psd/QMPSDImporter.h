@@ -41,6 +41,9 @@ public:
     QMPhotoshopDocument *PSD() const { return m_PSD.get(); }
     // Layer groups nest at most this deep; the layers of groups opened deeper join the deepest.
     static constexpr std::size_t kMaxGroupDepth = 64;
+    // The graphics one import copies at most as what lies below translucent pass-through
+    // groups; past it such a group blends only among its own layers.
+    static constexpr std::size_t kMaxBackdropGraphics = 4096;
 
     // The document's merged image (the section after the layers), 8-bit RGB planes stored raw
     // or PackBits-compressed, with a fourth plane as transparency; null when it is missing,
@@ -55,30 +58,42 @@ private:
         std::shared_ptr<QMGroup> group;
         Graphics members;
         std::shared_ptr<QMGraphic> base;
-        // The record the base was made of; none when the base is a layer group.
-        const QMPhotoshopLayer *baseLayer = nullptr;
         Graphics clipped;
+        // The record that will close the group (none for the canvas and groups the file leaves
+        // open), and whether the group is clipped or a base of clipped layers.
+        const QMPhotoshopLayer *record = nullptr;
+        bool takesPartInClipping = false;
     };
     // The layer's graphic named, shown and anchored as the walk places it; none when the
     // layer draws nothing.
     std::shared_ptr<QMGraphic> graphicForLayer(const QMPhotoshopLayer &layer);
-    // A copy of the level's base, made anew from its record or copied from the layer group
-    // it is; none when it cannot be copied.
-    std::shared_ptr<QMGraphic> copyOfBase(const Level &level);
+    // A copy of the graphic in its canvas, sharing its library items; none when it cannot be
+    // copied.
+    std::shared_ptr<QMGraphic> copyOf(const QMGraphic &graphic);
     // Readies the copier for a direct copy of the graphic: what copies only through the
     // archive is made again from its record. False when some part cannot be copied.
     bool prepareCopy(const QMGraphic &graphic, QMGraphicCopier &copier, QMLibraryItemSet &items);
+    // A group named after the closing group holding copies of what lies below it, clipped to
+    // the area of its members: the members so far of the levels outside it, out to the
+    // nearest one that composites on its own. None when nothing lies below, when a group it
+    // reaches through takes part in clipping, or past the copy budget.
+    std::shared_ptr<QMGroup> backdropOf(std::vector<Level> &levels, const QString &name, const qm::Rect &area);
     // Puts the level's base and the graphics clipped to it into a new group in the base's
     // place, and empties the clipped list.
     void processClippingLayer(Level &level);
     // Names the group after its record, gives it the record's visibility, opacity and blend
     // mode, and hands it to the level outside it; a pass-through group that would keep its
-    // members from blending with what lies below hands over its members instead. Answers what
-    // it handed over. Without a record (a group the file leaves open) it keeps the defaults.
+    // members from blending with what lies below hands over its members instead, or, when it
+    // is translucent and they overlap, holds a copy of what lies below beneath them. Answers
+    // what it handed over. Without a record (a group the file leaves open) it keeps the
+    // defaults.
     Graphics closeGroup(std::vector<Level> &levels, const QMPhotoshopLayer *record, bool isClipBase);
     bool importBitmapFallback();
 
     std::unique_ptr<QMPhotoshopDocument> m_PSD;
     // The record each layer's graphic was made of.
     std::unordered_map<const QMGraphic *, const QMPhotoshopLayer *> m_layerOfGraphic;
+    std::size_t m_backdropGraphics = 0;
+    // Translucent pass-through groups left without a copy of what lies below them.
+    std::size_t m_backdropsLeftOut = 0;
 };

@@ -9,6 +9,9 @@
 
 #include "canvas/render/QMCanvasRenderer.h"
 #include "canvas/render/QMRenderers.h"
+#include "codegen/core/QMCodeWarning.h"
+#include "codegen/web/QMCodeCanvasJavaScript.h"
+#include "codegen/web/WebFixtureTestSupport.h"
 #include "common/ExternalTool.h"
 #include "platform/DrawingContext.h"
 #include "graphics/QMGroup.h"
@@ -167,6 +170,11 @@ TEST_F(QMPSDImporterTest, LayerWalkBuildsGroupsAndClippingGroups)
         layer.blend = key;
         return layer;
     };
+    const auto halfPass = [](const char *name) {
+        PSDLayer top = sectionDivider(1, name, 0, "pass");
+        top.opacity = 128;
+        return top;
+    };
     struct Case {
         const char *what;
         std::vector<PSDLayer> layers;
@@ -207,6 +215,23 @@ TEST_F(QMPSDImporterTest, LayerWalkBuildsGroupsAndClippingGroups)
               return top;
           }()},
          "P[Group 3~1[M] N]"},
+        {"a translucent pass-through group whose layers overlap holds a copy of what lies below them",
+         {rawPixelLayer("Below", 0, 0, 2, 2), sectionDivider(3), blended("M", "mul "), rawPixelLayer("N", 0, 0, 2, 2),
+          halfPass("P")},
+         "Below P[Backdrop of P[Bounds of P Below 2] Group 3~1[M] N]"},
+        {"inside a pass-through group, the copy holds what lies below both",
+         {rawPixelLayer("Below", 0, 0, 2, 2), sectionDivider(3), rawPixelLayer("A", 0, 0, 2, 2), sectionDivider(3),
+          blended("M", "mul "), rawPixelLayer("N", 0, 0, 2, 2), halfPass("P"), sectionDivider(1, "O", 0, "pass")},
+         "Below O[A P[Backdrop of P[Bounds of P Below 2 A 2] Group 4~1[M] N]]"},
+        {"inside a group of normal mode, what lies below the group is left out",
+         {rawPixelLayer("Below", 0, 0, 2, 2), sectionDivider(3), rawPixelLayer("A", 0, 0, 2, 2), sectionDivider(3),
+          blended("M", "mul "), rawPixelLayer("N", 0, 0, 2, 2), halfPass("P"), sectionDivider(1, "O", 0, "norm")},
+         "Below O[A P[Backdrop of P[Bounds of P A 2] Group 4~1[M] N]]"},
+        {"inside a pass-through group that a layer is clipped to, nothing is copied",
+         {rawPixelLayer("Below", 0, 0, 2, 2), sectionDivider(3), sectionDivider(3), blended("M", "mul "),
+          rawPixelLayer("N", 0, 0, 2, 2), halfPass("P"), sectionDivider(1, "O", 0, "pass"),
+          rawPixelLayer("C", 0, 0, 2, 2, 1)},
+         "Below Group 6[O[P[Group 4~1[M] N]] Group 5~20[C]]"},
         {"a pass-through group of normal layers stays",
          {sectionDivider(3), rawPixelLayer("N", 0, 0, 2, 2), sectionDivider(1, "P", 0, "pass")}, "P[N]"},
         {"a pass-through group that a layer is clipped to stays",
@@ -327,6 +352,18 @@ QByteArray solidColorBlock(int red, int green, int blue)
     d.unicode(QString(QChar(0))).id("RGBC").u32(3).id("Rd  ").tag("doub").dbl(red).id("Grn ").tag("doub").dbl(green);
     d.id("Bl  ").tag("doub").dbl(blue);
     return PSDBytes().block("SoCo", d.b).b;
+}
+
+// A colour fill layer whose record leaves its rectangle empty, as 32-bit files have them.
+PSDLayer fillLayerWithoutPixels(const char *name, int red, int green, int blue)
+{
+    PSDLayer layer;
+    layer.name = name;
+    layer.bottom = layer.right = 0;
+    for (int id : {-1, 0, 1, 2})
+        layer.channels.push_back({id, PSDBytes().u16(0).b});
+    layer.blocks = solidColorBlock(red, green, blue);
+    return layer;
 }
 
 TEST_F(QMPSDImporterTest, FillLayersBecomeShapesWithTheirFill)
@@ -567,6 +604,137 @@ TEST_F(QMPSDImporterTest, RefusesOtherColourModesAndUndoRemovesAnImport)
     }
 }
 
+// What lies below a translucent pass-through group is copied into it: the copies, remade
+// shape layers among them, go with an undo of the import, and one import copies no more than
+// its budget, saying how many groups it left without.
+TEST_F(QMPSDImporterTest, CopiesBelowPassThroughGroupsAreBoundedAndUndoneWithTheImport)
+{
+    PSDLayer multiply = rawPixelLayer("M", 0, 0, 2, 2);
+    multiply.blend = "mul ";
+    PSDLayer pass = sectionDivider(1, "P", 0, "pass");
+    pass.opacity = 128;
+    const std::vector<PSDLayer> group = {sectionDivider(3), multiply, rawPixelLayer("N", 0, 0, 2, 2), pass};
+
+    PSDLayer shape;
+    shape.name = "Shape";
+    shape.top = 0, shape.left = 0, shape.bottom = 2, shape.right = 2;
+    shape.blocks = solidColorBlock(255, 0, 0) + psdVectorMask(0, 0, 1, 1);
+    PSDDocument doc;
+    doc.layers = {shape};
+    doc.layers.insert(doc.layers.end(), group.begin(), group.end());
+    const std::size_t before = desk->canvases().size();
+    const auto canvas = import(psdDocument(doc));
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(structure(*canvas), QStringLiteral("Shape P[Backdrop of P[Bounds of P Shape 3] Group 3~1[M] N]"));
+    closeEventGroup();
+    document->undoManager()->undo();
+    EXPECT_EQ(desk->canvases().size(), before);
+    EXPECT_TRUE(document->library()->images().empty());
+    EXPECT_TRUE(document->library()->colors().empty());
+
+    // The first group copies half the budget; the next two would copy more than the rest.
+    PSDDocument many;
+    for (std::size_t i = 0; i <= QMPSDImporter::kMaxBackdropGraphics / 2; ++i)
+        many.layers.push_back(rawPixelLayer("L", 0, 0, 1, 1));
+    for (int i = 0; i < 3; ++i)
+        many.layers.insert(many.layers.end(), group.begin(), group.end());
+    auto recording = recorder();
+    const auto crowded = import(psdDocument(many), recording);
+    ASSERT_TRUE(crowded);
+    QStringList backdrops;
+    for (const auto &graphic : crowded->rootGroup()->shapesAndGroups())
+        if (const QMGroup *member = graphic->asGroup(); member && !member->shapesAndGroups().empty())
+            backdrops << member->shapesAndGroups().front()->name();
+    EXPECT_EQ(backdrops.filter(QStringLiteral("Backdrop of")).size(), 1) << backdrops.join(QLatin1Char(',')).toStdString();
+    QStringList messages;
+    for (const QMImportIssue &issue : recording->lastIssues)
+        messages << issue.message();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("2 translucent pass-through groups blend only among their own "
+                                                   "layers: what lies below them was too much to copy.")});
+}
+
+// A translucent pass-through group of shape layers that blend where they overlap, over a shape
+// layer and a colour fill layer, in a document of the size of a cell of the Chromium sheet.
+PSDDocument passThroughOverShapes()
+{
+    const auto shapeLayer = [](const char *name, double top, double left, double bottom, double right,
+                               QRgb colour, const char *blend) {
+        PSDLayer layer;
+        layer.name = name;
+        layer.blend = blend;
+        layer.top = int(top * webfixtures::kHeight), layer.left = int(left * webfixtures::kWidth);
+        layer.bottom = int(bottom * webfixtures::kHeight), layer.right = int(right * webfixtures::kWidth);
+        layer.blocks = solidColorBlock(qRed(colour), qGreen(colour), qBlue(colour)) +
+                       psdVectorMask(top, left, bottom, right);
+        return layer;
+    };
+    PSDLayer pass = sectionDivider(1, "Group", 0, "pass");
+    pass.blend = "pass";
+    pass.opacity = 128;
+    PSDDocument doc;
+    doc.width = webfixtures::kWidth, doc.height = webfixtures::kHeight;
+    doc.layers = {fillLayerWithoutPixels("Background", 128, 128, 128),
+                  shapeLayer("Square", 0.25, 0.2, 0.75, 0.5, qRgb(220, 40, 30), "norm"),
+                  sectionDivider(3),
+                  shapeLayer("Multiply", 0.1, 0.1, 0.7, 0.6, qRgb(200, 100, 50), "mul "),
+                  shapeLayer("Screen", 0.3, 0.4, 0.9, 0.9, qRgb(40, 90, 220), "scrn"),
+                  pass};
+    return doc;
+}
+
+// The canvas script generated from an imported translucent pass-through group, drawn by
+// Chromium, shows what the canvas shows, the copy of what lies below the group included. The
+// script draws no multiply or screen (it warns that it cannot), so it is held to the canvas
+// drawn without them.
+TEST_F(QMPSDImporterTest, GeneratedScriptDrawsATranslucentPassThroughGroupAsTheCanvasDoes)
+{
+    if (!qmtest::hasTool("chromium"))
+        GTEST_SKIP() << "chromium is missing";
+    QMCodeCanvasJavaScript::install();
+    const auto canvas = import(psdDocument(passThroughOverShapes()));
+    ASSERT_TRUE(canvas);
+    EXPECT_TRUE(structure(*canvas).contains(QStringLiteral("Backdrop of Group"))) << structure(*canvas).toStdString();
+    const QImage mine = drawn(*canvas);
+    QMCode::GraphicSet all;
+    for (const auto &graphic : canvas->allGraphics())
+        all.insert(graphic);
+    auto code = QMCodeCanvasJavaScript::codeForCanvas(canvas, all, document->sharedLibrary(), 0, QStringLiteral("Stylebook"));
+    ASSERT_TRUE(code);
+    code->generate();
+    QStringList warnings;
+    for (const auto &warning : code->warnings())
+        warnings << warning->message();
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Unsupported blend mode.")});
+    for (const auto &graphic : canvas->allGraphics())
+        if (QMGroup *group = graphic->asGroup())
+            group->setBlendMode(0);
+    const QImage promised = drawn(*canvas);
+    EXPECT_GT(offShare(mine, promised, 6), 0.1);
+    const QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("f0"));
+    ASSERT_TRUE(writeResources(*code, folder));
+    QFile page(folder + QStringLiteral("/index.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = pageReportingScriptErrors(QString::fromUtf8(page.readAll()), QStringLiteral("pass-through"));
+    page.close();
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    page.write(text.toUtf8());
+    page.close();
+    QString errors;
+    QStringList scriptErrors;
+    const std::vector<QImage> chromium =
+        renderInChromium(dir.path(), 1, &errors, QStringLiteral("index.html"), &scriptErrors);
+    ASSERT_EQ(chromium.size(), 1u) << errors.toStdString();
+    EXPECT_EQ(scriptErrors, QStringList());
+    if (const QString dump = qEnvironmentVariable("QM_ORACLE_DUMP"); !dump.isEmpty()) {
+        promised.save(dump + QStringLiteral("/generated-pass-through-ours.png"));
+        chromium[0].save(dump + QStringLiteral("/generated-pass-through-chromium.png"));
+        QFile::copy(folder + QStringLiteral("/scripts/canvas.js"), dump + QStringLiteral("/generated-pass-through.js"));
+    }
+    ASSERT_EQ(promised.size(), chromium[0].size());
+    EXPECT_LE(offShare(promised, chromium[0], 6), 0.0);
+}
+
 // The fixtures written by ImageMagick, GIMP and psd-tools (gradients and overlays) drawn by the
 // canvas renderer against psd-tools' composite, and each pixel layer's picture against psd-tools'
 // layer pixels.
@@ -614,13 +782,7 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
     shape.top = 4, shape.left = 2, shape.bottom = 12, shape.right = 10;
     shape.blocks = solidColorBlock(255, 0, 0) + psdVectorMask(0.25, 0.125, 0.75, 0.625);
 
-    // A colour fill layer whose record leaves its rectangle empty, as 32-bit files have them.
-    PSDLayer wash;
-    wash.name = "Wash";
-    wash.bottom = wash.right = 0;
-    for (int id : {-1, 0, 1, 2})
-        wash.channels.push_back({id, PSDBytes().u16(0).b});
-    wash.blocks = solidColorBlock(30, 160, 90);
+    const PSDLayer wash = fillLayerWithoutPixels("Wash", 30, 160, 90);
 
     // Shape layers whose colour comes as fractions, and as a grey.
     const auto coloured = [&](const char *name, const char *klass, std::vector<std::pair<const char *, double>> items) {
@@ -746,6 +908,11 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
     };
     const PSDLayer shade = with(colourLayer("Shade", 0, 0, 16, 16, qRgb(200, 100, 50)), "mul ", 1);
 
+    // Two layers that blend where they overlap, and a pass-through group at half opacity.
+    const PSDLayer mixed[] = {with(colourLayer("Multiply", 1, 1, 11, 11, qRgb(200, 100, 50)), "mul ", 0),
+                              with(colourLayer("Screen", 5, 5, 15, 15, qRgb(40, 90, 220)), "scrn", 0)};
+    const auto halfPass = [&](const char *name) { return with(sectionDivider(1, name, 0, "pass"), "pass", 0, 128); };
+
     struct Case {
         const char *what;
         PSDDocument doc;
@@ -814,6 +981,24 @@ TEST_F(QMPSDImporterTest, WrittenFilesDrawAsPsdToolsCompositesThem)
                      with(over, "scrn", 1)})},
         {"a pass-through group at half opacity lets its layer blend with what lies below",
          document16({grey, sectionDivider(3), multiply, with(sectionDivider(1, "Group", 0, "pass"), "pass", 0, 128)})},
+        {"a pass-through group at half opacity whose multiplying and screening layers overlap",
+         document16({grey, square, sectionDivider(3), mixed[0], mixed[1], halfPass("Group")})},
+        {"such a group inside a pass-through group",
+         document16({grey, sectionDivider(3), square, sectionDivider(3), mixed[0], mixed[1], halfPass("Inner"),
+                     sectionDivider(1, "Outer", 0, "pass")})},
+        {"such a group inside another at half opacity",
+         document16({grey, sectionDivider(3), square, sectionDivider(3), mixed[0], mixed[1], halfPass("Inner"),
+                     mixed[1], halfPass("Outer")})},
+        {"such a group inside a group of normal mode",
+         document16({grey, sectionDivider(3), square, sectionDivider(3), mixed[0], mixed[1], halfPass("Inner"),
+                     sectionDivider(1, "Outer", 0, "norm")})},
+        {"such a group over a half transparent layer, its layers covering a rectangle",
+         document16({with(grey, "norm", 0, 128), sectionDivider(3),
+                     with(colourLayer("Multiply", 2, 2, 10, 14, qRgb(200, 100, 50)), "mul ", 0),
+                     with(colourLayer("Screen", 6, 2, 14, 14, qRgb(40, 90, 220)), "scrn", 0), halfPass("Group")})},
+        {"such a group partly over a transparent area",
+         document16({square, sectionDivider(3), mixed[0], mixed[1], halfPass("Group")})},
+        {"such a group of shape layers over a shape layer", passThroughOverShapes(), kSubpathFringe},
         {"a pixel layer at half fill opacity", [&] {
              PSDLayer faded = square;
              faded.blocks = PSDBytes().block("iOpa", QByteArray("\x80\0\0\0", 4)).b;
