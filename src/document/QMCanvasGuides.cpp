@@ -414,9 +414,13 @@ void QMCanvas::updateStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &g
     }
 
     // Large canvases offer only the targets of the group the user works in.
-    Graphics candidates = allShapesAndGroupsAndFramesOuterFirst();
-    if (candidates.size() > 50 && m_activeGroup)
-        candidates = m_activeGroup->shapesAndGroupsAndFrames();
+    // A group of over 50 makes the canvas large: only a small one is walked whole to find out.
+    Graphics candidates = m_activeGroup ? m_activeGroup->shapesAndGroupsAndFrames() : Graphics();
+    if (!m_activeGroup || candidates.size() <= 50) {
+        Graphics all = allShapesAndGroupsAndFramesOuterFirst();
+        if (all.size() <= 50 || !m_activeGroup)
+            candidates = std::move(all);
+    }
     auto *frame = dynamic_cast<QMFrame *>(single);
     for (const auto &graphic : candidates) {
         auto *target = dynamic_cast<QMRectangularGraphic *>(graphic.get());

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <cairo.h>
+
 #include "canvas/tiles/QMCanvasGizmos.h"
 #include "canvas/tiles/QMCanvasViewTransformer.h"
 #include "canvas/view/QMCanvasGLSurface.h"
@@ -755,7 +757,7 @@ void QMCanvasView::paintTiles(QPainter &painter) const
 
 void QMCanvasView::paintOverlay(QPainter &painter) const
 {
-    const std::unique_ptr<qm::DrawingContext> overlay = renderInterfaceOverlay();
+    const qm::DrawingContext *overlay = renderInterfaceOverlay();
     if (!overlay)
         return;
     QImage image = imageOfBitmap(*overlay);
@@ -763,19 +765,31 @@ void QMCanvasView::paintOverlay(QPainter &painter) const
     painter.drawImage(QPointF(0, 0), image);
 }
 
-std::unique_ptr<qm::DrawingContext> QMCanvasView::renderInterfaceOverlay() const
+const qm::DrawingContext *QMCanvasView::renderInterfaceOverlay() const
 {
     const Rect visible = m_geometry->visibleViewRect();
     if (visible.isEmpty())
         return nullptr;
     const double s = backingScaleFactor();
-    auto bitmap = qm::DrawingContext::makeBitmap(int(std::ceil(visible.width() * s)),
-                                                 int(std::ceil(visible.height() * s)), s);
-    if (!bitmap)
-        return nullptr;
+    const int width = int(std::ceil(visible.width() * s)), height = int(std::ceil(visible.height() * s));
+    // Frames of one size draw into one bitmap: a fresh one of the window's size on every move
+    // of a drag costs more in page faults than drawing it.
+    qm::DrawingContext *bitmap = m_overlayBitmap.get();
+    if (bitmap && bitmap->pixelWidth() == width && bitmap->pixelHeight() == height && bitmap->scale() == s
+        && bitmap->gStateDepth() == 0 && cairo_status(bitmap->cairoContext()) == CAIRO_STATUS_SUCCESS) {
+        bitmap->clearRect(Rect(Point(), bitmap->size()));
+    } else {
+        m_overlayBitmap.reset();
+        m_overlayBitmap = qm::DrawingContext::makeBitmap(width, height, s);
+        bitmap = m_overlayBitmap.get();
+        if (!bitmap)
+            return nullptr;
+    }
+    bitmap->saveGState();
     if (std::fabs(visible.origin.x) >= 0.001 || std::fabs(visible.origin.y) >= 0.001)
         bitmap->translateCTM(-visible.origin.x, -visible.origin.y);
     drawInterfaceOverlay(*bitmap);
+    bitmap->restoreGState();
     return bitmap;
 }
 

@@ -166,8 +166,9 @@ public:
     void renderRegionsIfNeeded();
     const std::map<std::uint64_t, QMRegionManager::RegionList> &canvasRegions() const { return m_canvasRegions; }
     // The interface overlay of the visible area at the backing scale, transparent where the
-    // canvases show through; none for an empty visible area.
-    std::unique_ptr<qm::DrawingContext> renderInterfaceOverlay() const;
+    // canvases show through; none for an empty visible area. The view keeps the bitmap and
+    // draws the next overlay into it.
+    const qm::DrawingContext *renderInterfaceOverlay() const;
     void setDrawsInterfaceOverlay(bool draws);
     bool drawsInterfaceOverlay() const { return m_drawsOverlay; }
     static qm::Color backgroundColor();
@@ -494,6 +495,7 @@ private:
     // The keys as first asked while the view handles an event: asking the display server is a
     // round trip, and a drag's snapping asks for every target it weighs.
     mutable std::optional<Qt::KeyboardModifiers> m_modifiersOfEvent;
+    mutable std::unique_ptr<qm::DrawingContext> m_overlayBitmap;
     int m_eventDepth = 0;
     Qt::KeyboardModifiers liveModifiers() const;
     qm::Point m_viewZoomingPointOfInterest;  // widget coordinates, y up

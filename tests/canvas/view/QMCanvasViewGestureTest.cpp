@@ -392,6 +392,25 @@ TEST_F(CanvasGestureTest, AGraphicsBandSelectsAlikeEitherWayAndShrinkingItDesele
     (void)a, (void)b;
 }
 
+TEST_F(CanvasGestureTest, EachOverlayFrameReusesTheBitmapAndKeepsNothingOfTheFrameBefore)
+{
+    commit();
+    // On the desk above the canvas, where no canvas clears the overlay.
+    const auto pixel = [this](const qm::DrawingContext &overlay, qm::Point desk) {
+        const QPointF p = atDesk(desk) * overlay.scale();
+        return overlay.pixelAt(int(p.x()), int(p.y()));
+    };
+    pressAt(atDesk({20, -60}));
+    moveToAt(atDesk({120, -20}));
+    const qm::DrawingContext *band = view->renderInterfaceOverlay();
+    ASSERT_TRUE(band);
+    EXPECT_NE(pixel(*band, {100, -30}), 0u);
+    release();
+    const qm::DrawingContext *after = view->renderInterfaceOverlay();
+    EXPECT_EQ(after, band);
+    EXPECT_EQ(pixel(*after, {100, -30}), 0u);
+}
+
 TEST_F(CanvasGestureTest, TheCanvasBandNeedsAnOverlapAndShiftTogglesAgainstTheStart)
 {
     const auto b = addCanvas(QStringLiteral("B"), qm::Size(100, 100));
