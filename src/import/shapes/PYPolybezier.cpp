@@ -29,6 +29,7 @@ bool PYPolybezier::parseSegmentCount(int count, const std::function<bool(int ind
     m_isParsing = true;
     m_hasVertices = true;
     m_vertices.clear();
+    m_curvedVertices = -1;
     m_vertices.reserve(std::size_t(std::max(count, 0)));
     m_positions.clear();
     bool ok = true;
@@ -39,6 +40,7 @@ bool PYPolybezier::parseSegmentCount(int count, const std::function<bool(int ind
     } else {
         ok = false;
         m_vertices.clear();
+        m_curvedVertices = -1;
         m_hasVertices = false;
     }
     m_positions.clear();
@@ -115,12 +117,14 @@ bool PYPolybezier::appendVertex(qm::Point position, qm::Point precedingControl, 
     } else {
         vertex->m_index = m_vertices.size();
         m_vertices.push_back(std::move(vertex));
+        m_curvedVertices = -1;
     }
     return true;
 }
 
 void PYPolybezier::renumber()
 {
+    m_curvedVertices = -1;
     for (std::size_t i = 0; i < m_vertices.size(); ++i)
         m_vertices[i]->m_index = i;
 }
@@ -178,10 +182,17 @@ const PYVertex &PYPolybezier::successorOfVertex(const PYVertex &vertex) const
 
 bool PYPolybezier::containsCurvedVertices() const
 {
-    for (const auto &vertex : m_vertices)
-        if (vertex->isCurved())
-            return true;
-    return false;
+    // A vertex is curved where a segment on either side of it is: each segment is judged once,
+    // and the answer kept until the ring changes (every detector asks).
+    if (m_curvedVertices < 0) {
+        m_curvedVertices = 0;
+        for (const auto &vertex : m_vertices)
+            if (!vertex->isSucceededByLine()) {
+                m_curvedVertices = 1;
+                break;
+            }
+    }
+    return m_curvedVertices > 0;
 }
 
 qm::Point PYPolybezier::averagePoint() const

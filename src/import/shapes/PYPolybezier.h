@@ -77,6 +77,7 @@ private:
     bool m_didFinishSubpath = false;
     bool m_hasVertices = false;
     std::vector<std::unique_ptr<PYVertex>> m_vertices;
+    mutable signed char m_curvedVertices = -1; // unknown, no, yes
     std::set<std::pair<double, double>> m_positions; // while reading: exact positions met
     unsigned m_vertexIndex = 0;
     qm::Point m_initialPoint;

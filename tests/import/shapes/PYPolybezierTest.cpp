@@ -142,6 +142,33 @@ TEST(PYPolybezierTest, AnglesOfBothDirectionsAddUpToAFullTurn)
     EXPECT_FALSE((*ccw)[0].isCurved());
 }
 
+TEST(PYPolybezierTest, ARingIsCurvedWhereverOneSideBends)
+{
+    // Each side in turn bends outwards, the closing one too; -1 bends none.
+    const qm::Point corners[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    for (int bent = -1; bent < 4; ++bent) {
+        qm::BezierPath path;
+        path.moveTo(corners[0]);
+        for (int side = 0; side < 4; ++side) {
+            const qm::Point from = corners[side], to = corners[(side + 1) % 4];
+            if (side == bent) {
+                const qm::Point out((to.y - from.y) / 2, (from.x - to.x) / 2);
+                path.curveTo(to, from + out, to + out);
+            } else if (side < 3) {
+                path.lineTo(to);
+            }
+        }
+        path.closePath();
+        auto ring = read(path);
+        ASSERT_TRUE(ring) << bent;
+        bool anyCurved = false;
+        for (const PYVertex *v : ring->vertices())
+            anyCurved = anyCurved || v->isCurved();
+        EXPECT_EQ(ring->containsCurvedVertices(), bent >= 0) << bent;
+        EXPECT_EQ(ring->containsCurvedVertices(), anyCurved) << bent; // asked again: the same answer
+    }
+}
+
 TEST(PYPolybezierTest, CommonDistances)
 {
     auto square = read(shapetest::polygon({{0, 0}, {7, 0}, {7, 7}, {0, 7}}).path());
