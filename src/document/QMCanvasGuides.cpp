@@ -144,13 +144,11 @@ bool QMCanvas::areCustomLineMagnetsEnabled() const
 
 void QMCanvas::setCustomLineMagnets(Objects magnets)
 {
-    QMDocument *document = reportingDocument();
     canvasWillChangeInterface();
     registerUndo(QStringLiteral("Change Custom Line Guides"),
                  [old = m_customLineMagnets](QMCanvas &canvas) { canvas.setCustomLineMagnets(old); });
     m_customLineMagnets = std::move(magnets);
-    if (document)
-        document->canvasDidChangeInterface(this);
+    canvasDidChangeInterface();
 }
 
 std::shared_ptr<QMStaticMagnetLineCustom> QMCanvas::addCustomLineMagnetAtPosition(Point position, bool horizontal)

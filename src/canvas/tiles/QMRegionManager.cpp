@@ -129,7 +129,6 @@ bool countsAsDirtyArea(QMGraphic &graphic, const QMCanvas &canvas)
 }
 
 
-// Where the graphic's drawing changes pixels, blurs included, as its render snapshot culls.
 // Moved out and back, a member may come back a rounding error away from where it was.
 bool isSamePlace(const Rect &a, const Rect &b)
 {
@@ -138,6 +137,7 @@ bool isSamePlace(const Rect &a, const Rect &b)
            && near(a.size.height, b.size.height);
 }
 
+// Where the graphic's drawing changes pixels, blurs included, as its render snapshot culls.
 Rect reachRect(QMGraphic &graphic)
 {
     if (const std::shared_ptr<QMGraphicRenderer> renderer = graphic.renderer())

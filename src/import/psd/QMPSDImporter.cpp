@@ -368,12 +368,9 @@ std::shared_ptr<QMGroup> QMPSDImporter::backdropOf(std::vector<Level> &levels, c
     // Outside its members the group shows nothing of its own: there what lies below stays as
     // it is, also where it is partly transparent.
     QMGraphicCanvas *canvas = below.front()->canvas();
-    auto clip = QMRectangle::rectangleWithCanvas(canvas);
-    clip->setAnchor(qm::Point());
-    clip->setX(area.origin.x);
-    clip->setY(area.origin.y);
-    clip->setWidth(area.size.width);
-    clip->setHeight(area.size.height);
+    std::shared_ptr<QMRectangle> clip = createRectangleWithBounds(area, 0);
+    if (!clip)
+        return nullptr;
     clip->setName(availableName(QStringLiteral("Bounds of %1").arg(name), true, QStringLiteral("Rectangle")));
     copies.insert(copies.begin(), clip);
     auto backdrop = QMGroup::groupWithCanvas(canvas);
