@@ -372,6 +372,9 @@ public:
     // (variables, library items, the canvas itself) the document asks for every graphic.
     virtual void updateDirtyAnchors();
     void walkEveryAnchorNextTime() { m_walksEveryAnchor = true; }
+    // Walks every anchor now if the next walk is to, as it is after an import: on a large
+    // canvas that walk would otherwise fall on the next change, a drag's first move.
+    void walkEveryAnchorIfDue();
     virtual void documentFinishedAllModelChanges();
     // The canvas's render snapshot (made by the registered QMRendererFactory); built when
     // none is cached, none without a factory. The outermost endChanges drops it

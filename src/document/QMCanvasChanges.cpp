@@ -332,6 +332,14 @@ void QMCanvas::updateDirtyAnchors()
         undo->setActionName(name);
 }
 
+void QMCanvas::walkEveryAnchorIfDue()
+{
+    // Outside a batch: an anchor that moves opens its own, and one that stays changes nothing.
+    QMDocument *document = owningDocument();
+    if (m_walksEveryAnchor && m_rootGroup && document && !document->isBeingChanged())
+        updateDirtyAnchors();
+}
+
 void QMCanvas::documentFinishedAllModelChanges()
 {
     std::vector<QMGraphic::Ptr> pending;

@@ -182,9 +182,14 @@ void QMCanvasView::prepareTilesForGesture()
     if (!m_isPressing || !m_gesture || !m_gesture->modifiesSelection() || m_gesture->numberOfSteps() > 0)
         return;
     for (auto &entry : m_canvasRegionManagers)
-        if (QMCanvas *canvas = entry.second->canvas(); canvas && !canvas->selection().empty())
+        if (QMCanvas *canvas = entry.second->canvas(); canvas && !canvas->selection().empty()) {
+            // First, as the pictures and targets below must see the anchors where they settle.
+            canvas->walkEveryAnchorIfDue();
             entry.second->prepareToModifyGraphics({canvas->selection().begin(), canvas->selection().end()});
+        }
+    QMEventTrace::note("tiles_prepared");
     m_gesture->prepare();
+    QMEventTrace::note("magnets_prepared");
 }
 
 void QMCanvasView::startGesture(std::unique_ptr<QMCanvasGesture> gesture)

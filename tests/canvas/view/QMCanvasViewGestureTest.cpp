@@ -730,6 +730,29 @@ TEST_F(CanvasFarSnapTest, TheFirstMoveSnapsToTheCanvasAsItIsThenThoughThePressGa
     }
 }
 
+// After a change beyond the graphics (an import's library, say) the next walk checks every
+// anchor: the press does it while the hand is still, so that the first move does not, and
+// the drag stays one undo step with it.
+TEST_F(CanvasFarSnapTest, ThePressWalksTheAnchorsThatAreDueBeforeTheFirstMove)
+{
+    resetUndo(*document);
+    const QByteArray before = document->archivedData();
+    far->setHasDirtyAnchor(true);
+    canvas->walkEveryAnchorNextTime();
+    press({40, 40});
+    view->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(far->hasDirtyAnchor()) << "walked at the press";
+    EXPECT_EQ(far->rectInCanvasSpace(), Rect(340, 200, 40, 60));
+    moveTo({318, 217});
+    release();
+    EXPECT_EQ(moved->rectInCanvasSpace().origin, Point(300, 200));
+    document->undoManager()->closeEventGroup();
+    document->undoManager()->undo();
+    EXPECT_EQ(document->archivedData(), before);
+    EXPECT_FALSE(document->undoManager()->canUndo());
+}
+
 // The keys are read once per event, however many targets the snap weighs, and each move reads
 // them anew: Command held down between two moves (no key event reaches the view) switches the
 // guides off for the next move, and letting it go switches them on again.
