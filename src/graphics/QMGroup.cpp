@@ -74,6 +74,18 @@ Rect grownMemberBox(const QMGraphic &member)
     return isExactlyEmptyGroup(member) ? Rect::null() : boundingBoxInGroup(member).insetBy(-1, -1);
 }
 
+// Members' rectangles united as a group's: each grown by a point, so that one without width
+// or height still counts.
+struct ChildRectUnion {
+    Rect united = Rect::null();
+    void add(const Rect &r)
+    {
+        if (!r.isNull())
+            united = united.unionWith(r.insetBy(-1, -1));
+    }
+    Rect bounds() const { return united.isNull() ? Rect::zero() : united.insetBy(1, 1); }
+};
+
 // Beyond this many members changing at once every member is measured again.
 constexpr std::size_t kMostChangingMembers = 32;
 
@@ -124,15 +136,10 @@ void QMGroup::registerArchiveClasses()
 
 Rect QMGroup::boundsOfChildRects(const std::vector<Rect> &childRects)
 {
-    Rect united = Rect::null();
-    for (const Rect &r : childRects) {
-        if (r.isNull())
-            continue;
-        united = united.unionWith(r.insetBy(-1, -1));
-    }
-    if (united.isNull())
-        return Rect::zero();
-    return united.insetBy(1, 1);
+    ChildRectUnion united;
+    for (const Rect &r : childRects)
+        united.add(r);
+    return united.bounds();
 }
 
 Point QMGroup::scalePoint(Point p, const Rect &from, const Rect &to)
@@ -1343,14 +1350,15 @@ Rect QMGroup::calculateDrawingRectInCanvasSpace() const
     if (auto *clip = dynamic_cast<QMRectangularGraphic *>(m_clip.get())) {
         r = BezierPath::rect(clip->drawingRectInShapeSpace()).transformed(clip->canvasFromShapeTransform()).bounds();
     } else {
-        std::vector<Rect> rects;
-        for (const auto &g : shapesAndGroupsAndFrames()) {
-            if (isExactlyEmptyGroup(*g))
-                continue;
-            if (auto *c = dynamic_cast<QMRectangularGraphic *>(g.get()))
-                rects.push_back(c->drawingRectInCanvasSpace());
-        }
-        r = boundsOfChildRects(rects);
+        // Read where the members are kept: on a large group a copy of the list costs more than
+        // the union, and every move of a member asks for it again.
+        ChildRectUnion united;
+        for (const auto *members : {&m_shapesAndGroups, &m_frames})
+            for (const auto &g : *members)
+                if (g && !isExactlyEmptyGroup(*g))
+                    if (QMRectangularGraphic *c = g->asRectangularGraphic())
+                        united.add(c->drawingRectInCanvasSpace());
+        r = united.bounds();
     }
     return drawingRectWithShadow(r);
 }
