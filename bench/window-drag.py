@@ -10,7 +10,7 @@ the flat one (paths of a colour each, all straight in the canvas), and times
 - a click that selects one shape (in the grouped drawing after a double click entered its
   group): from the press until the first paint after it;
 - a drag of 30 moves, one every 33 ms: the time from the press on the selected shape to the first
-  paint after it, for each move whether a paint ended before the next move was sent, the time from each move to the first paint after it, and the time from the release
+  paint after it (and until the first move was sent, which that paint answers), for each move whether a paint ended before the next move was sent, the time from each move to the first paint after it, and the time from the release
   until the last paint and code update the drag caused (the settling).
 Each round starts the window afresh. Prints the medians over the rounds.
 
@@ -122,6 +122,7 @@ def one_round(args, kind, svg, folder, env):
             suffix = "" if drag == 0 else "_%d" % (drag + 1)
             figures.update({
                 "press" + suffix: (paints[0] - down) if paints else float("nan"),
+                "first_move_sent" + suffix: sent[0] - down if sent else float("nan"),
                 "followed" + suffix: followed,
                 "move_latency" + suffix: statistics.median(latencies) if latencies else float("nan"),
                 "settle" + suffix: settle,

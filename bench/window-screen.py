@@ -12,7 +12,8 @@ paths of a colour each, all straight in the canvas), each round starts it afresh
 - a click that selects one shape (in the grouped drawing after a double click entered its
   group): from the press until the first repaint near the pointer;
 - a drag of that shape, 30 moves, one every 33 ms: the time from the press on the selected shape
-  to the first repaint near the pointer, how many moves got a repaint near the pointer
+  to the first repaint near the pointer (and, beside it, until the first move was sent: neither
+  editor repaints at the press itself, so the first repaint answers that move), how many moves got a repaint near the pointer
   before the next move was sent, the median time from a move to that repaint, and the time from
   the release until the last repaint near the pointer (settle) and anywhere (settle_any: the code
   pane too).
@@ -149,6 +150,7 @@ def one_round(args, editor, kind, svg, folder, env, damage):
             "ready": ready,
             "click": click,
             "press": (pressed_drag[0] - down) if pressed_drag else float("nan"),
+            "first_move_sent": sent[0] - down if sent else float("nan"),
             "followed": followed,
             "move_latency": statistics.median(latencies) if latencies else float("nan"),
             "settle": (max(after_up) - up) if after_up else 0.0,

@@ -74,18 +74,6 @@ Rect grownMemberBox(const QMGraphic &member)
     return isExactlyEmptyGroup(member) ? Rect::null() : boundingBoxInGroup(member).insetBy(-1, -1);
 }
 
-// Members' rectangles united as a group's: each grown by a point, so that one without width
-// or height still counts.
-struct ChildRectUnion {
-    Rect united = Rect::null();
-    void add(const Rect &r)
-    {
-        if (!r.isNull())
-            united = united.unionWith(r.insetBy(-1, -1));
-    }
-    Rect bounds() const { return united.isNull() ? Rect::zero() : united.insetBy(1, 1); }
-};
-
 // Beyond this many members changing at once every member is measured again.
 constexpr std::size_t kMostChangingMembers = 32;
 
@@ -136,10 +124,15 @@ void QMGroup::registerArchiveClasses()
 
 Rect QMGroup::boundsOfChildRects(const std::vector<Rect> &childRects)
 {
-    ChildRectUnion united;
-    for (const Rect &r : childRects)
-        united.add(r);
-    return united.bounds();
+    Rect united = Rect::null();
+    for (const Rect &r : childRects) {
+        if (r.isNull())
+            continue;
+        united = united.unionWith(r.insetBy(-1, -1));
+    }
+    if (united.isNull())
+        return Rect::zero();
+    return united.insetBy(1, 1);
 }
 
 Point QMGroup::scalePoint(Point p, const Rect &from, const Rect &to)
@@ -189,6 +182,7 @@ void QMGroup::initWithCanvas(QMGraphicCanvas *canvas)
     m_frames.clear();
     m_clip.reset();
     ++m_membersVersion;
+    forgetMembersDrawn();
     membersDidChange();
     m_alpha = 1.0;
     m_blendMode = 0;
@@ -438,6 +432,7 @@ void QMGroup::setShapesAndGroups(const Graphics &proposed)
     detachRemoved(old, list);
     m_shapesAndGroups = list;
     ++m_membersVersion;
+    forgetMembersDrawn();
     membersDidChange();
     // Members that stay keep their place in the canvas: only those that join change.
     Graphics joined;
@@ -477,6 +472,7 @@ void QMGroup::setFrames(const Graphics &list)
     detachRemoved(old, list);
     m_frames = list;
     membersDidChange();
+    forgetMembersDrawn();
     for (const auto &f : list) {
         if (!f)
             continue;
@@ -504,6 +500,7 @@ void QMGroup::setClip(const QMGraphic::Ptr &clip)
     willChangeValueForKey(QStringLiteral("clip"));
     m_clip = clip;
     ++m_membersVersion;
+    forgetMembersDrawn();
     didChangeValueForKey(QStringLiteral("clip"));
     didChangeDimensions();
     didChange();
@@ -1350,17 +1347,55 @@ Rect QMGroup::calculateDrawingRectInCanvasSpace() const
     if (auto *clip = dynamic_cast<QMRectangularGraphic *>(m_clip.get())) {
         r = BezierPath::rect(clip->drawingRectInShapeSpace()).transformed(clip->canvasFromShapeTransform()).bounds();
     } else {
-        // Read where the members are kept: on a large group a copy of the list costs more than
-        // the union, and every move of a member asks for it again.
-        ChildRectUnion united;
-        for (const auto *members : {&m_shapesAndGroups, &m_frames})
-            for (const auto &g : *members)
-                if (g && !isExactlyEmptyGroup(*g))
-                    if (QMRectangularGraphic *c = g->asRectangularGraphic())
-                        united.add(c->drawingRectInCanvasSpace());
+        // Each member's rectangle grown by a point, so that one without width or height still
+        // counts; the edges are kept as they are, so that a member's can be told from them.
+        Extent united;
+        if (m_membersDrawnKnown) {
+            united = m_membersDrawn;
+            for (QMRectangularGraphic *c : m_membersDrawnChanged)
+                if (!isExactlyEmptyGroup(*c))
+                    united.include(c->drawingRectInCanvasSpace().insetBy(-1, -1));
+        } else {
+            // Read where the members are kept: on a large group a copy of the list costs more
+            // than the union.
+            for (const auto *members : {&m_shapesAndGroups, &m_frames})
+                for (const auto &g : *members)
+                    if (g && !isExactlyEmptyGroup(*g))
+                        if (QMRectangularGraphic *c = g->asRectangularGraphic())
+                            united.include(c->drawingRectInCanvasSpace().insetBy(-1, -1));
+        }
+        m_membersDrawn = united;
+        m_membersDrawnKnown = true;
+        m_membersDrawnChanged.clear();
         r = united.bounds();
     }
     return drawingRectWithShadow(r);
+}
+
+void QMGroup::memberDrawingRectWillChange(QMRectangularGraphic &member, const std::optional<Rect> &before)
+{
+    if (!m_membersDrawnKnown)
+        return;
+    // Already to be measured again, whatever it drew meanwhile.
+    if (std::find(m_membersDrawnChanged.begin(), m_membersDrawnChanged.end(), &member) != m_membersDrawnChanged.end())
+        return;
+    // One that drew on an edge may have held it out: only every member tells where it is now.
+    bool inside = before.has_value() && m_membersDrawnChanged.size() < kMostChangingMembers;
+    if (inside && !before->isNull()) {
+        const Rect grown = before->insetBy(-1, -1);
+        const Extent &all = m_membersDrawn;
+        inside = grown.minX() > all.x0 && grown.minY() > all.y0 && grown.maxX() < all.x1 && grown.maxY() < all.y1;
+    }
+    if (inside)
+        m_membersDrawnChanged.push_back(&member);
+    else
+        forgetMembersDrawn();
+}
+
+void QMGroup::forgetMembersDrawn() const
+{
+    m_membersDrawnKnown = false;
+    m_membersDrawnChanged.clear();
 }
 
 // Tree-wide notices ---------------------------------------------------------------------------

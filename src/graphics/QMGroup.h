@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,9 @@ public:
     };
     RendererReuse takeRendererReuse() { return std::exchange(m_rendererReuse, RendererReuse()); }
     std::uint64_t membersVersion() const { return m_membersVersion; }
+    // A member's drawing rectangle is to be measured again; `before` is what it was, or none
+    // when it was not known. See m_membersDrawn.
+    void memberDrawingRectWillChange(QMRectangularGraphic &member, const std::optional<qm::Rect> &before);
     void keepDroppedRenderer(std::shared_ptr<QMGraphicRenderer> renderer) override;
     void memberRendererDidChange(QMGraphic &member) override;
 
@@ -305,4 +309,11 @@ private:
     bool m_boundsStayThisChange = false;
     std::uint64_t m_membersVersion = 0;
     RendererReuse m_rendererReuse;
+    // What the members draw, united as of the last measure (each rectangle grown by a point),
+    // and the members changed since whose rectangles touched none of its edges: a move of one
+    // member of a large group widens it by that member instead of measuring every member.
+    mutable Extent m_membersDrawn;
+    mutable bool m_membersDrawnKnown = false;
+    mutable std::vector<QMRectangularGraphic *> m_membersDrawnChanged;
+    void forgetMembersDrawn() const;
 };

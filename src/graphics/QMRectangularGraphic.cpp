@@ -10,6 +10,7 @@
 #include "graphics/QMGraphicCanvas.h"
 #include "graphics/QMGraphicContainer.h"
 #include "graphics/QMGraphicCopier.h"
+#include "graphics/QMGroup.h"
 #include "library/QMLimitReal.h"
 #include "platform/ArchiveClassRegistry.h"
 #include "platform/KeyedArchiver.h"
@@ -455,10 +456,24 @@ void QMRectangularGraphic::setShowTransformsInterface(bool show)
 void QMRectangularGraphic::didChange()
 {
     QMGraphic::didChange();
-    // A group paints what its members paint: every enclosing group measures again.
+    // A group paints what its members paint: every enclosing group measures again, told what
+    // the member inside it drew before.
+    QMRectangularGraphic *member = this;
+    std::optional<Rect> before = drawingRectAsKnown();
     m_hasDirtyDrawingRectInCanvasSpace = true;
-    for (QMRectangularGraphic *g = group(); g; g = g->group())
+    for (QMRectangularGraphic *g = group(); g; g = g->group()) {
+        std::optional<Rect> groupBefore = g->drawingRectAsKnown();
         g->m_hasDirtyDrawingRectInCanvasSpace = true;
+        if (QMGroup *around = g->asGroup())
+            around->memberDrawingRectWillChange(*member, before);
+        member = g;
+        before = std::move(groupBefore);
+    }
+}
+
+std::optional<Rect> QMRectangularGraphic::drawingRectAsKnown() const
+{
+    return m_hasDirtyDrawingRectInCanvasSpace ? std::nullopt : std::optional<Rect>(m_drawingRectInCanvasSpace);
 }
 
 void QMRectangularGraphic::takeStyleFromGraphic(const QMGraphic &other)

@@ -107,6 +107,8 @@ public:
     virtual qm::Rect drawingRectInShapeSpace() const { return rectInShapeSpace(); }
     virtual qm::Rect calculateDrawingRectInCanvasSpace() const;
     qm::Rect drawingRectInCanvasSpace();
+    // The cached drawing rectangle, none when it is to be measured again.
+    std::optional<qm::Rect> drawingRectAsKnown() const;
     std::optional<qm::BezierPath> drawingPathInShape() const override;
     void calculateBoundaries() override;
 

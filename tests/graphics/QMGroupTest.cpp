@@ -258,6 +258,68 @@ TEST(QMGroupGeometry, BoundsKeptAcrossRandomChangesMatchEveryMemberMeasured)
     }
 }
 
+// What a group draws, kept between measures, is what uniting every member's drawing gives,
+// whichever members change, leave or come, and however many changes come between two reads.
+TEST(QMGroupGeometry, TheDrawingRectKeptAcrossChangesMatchesEveryMemberMeasured)
+{
+    GroupFixture f;
+    auto group = f.makeGroup(nullptr);
+    auto sub = f.makeGroup(group.get());
+    auto empty = f.makeGroup(group.get());
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> pos(0, 200), side(1, 40), step(-30, 30);
+    std::vector<std::shared_ptr<QMRectangularGraphic>> members;
+    for (int i = 0; i < 30; ++i)
+        members.push_back(f.makeRect(i % 5 ? group.get() : sub.get(), {pos(rng), pos(rng), side(rng), side(rng)}));
+    // Every member's rectangle grown by a point, its edges taken as they are.
+    const std::function<qm::Rect(QMGroup &)> measured = [&](QMGroup &g) {
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const auto &member : g.shapesAndGroupsAndFrames()) {
+            const QMGroup *inner = member->asGroup();
+            if (inner && inner->isEmpty())
+                continue;
+            const qm::Rect drawn = (inner ? measured(*member->asGroup()) : member->asRectangularGraphic()->drawingRectInCanvasSpace()).insetBy(-1, -1);
+            x0 = std::min(x0, drawn.minX()), y0 = std::min(y0, drawn.minY());
+            x1 = std::max(x1, drawn.maxX()), y1 = std::max(y1, drawn.maxY());
+        }
+        return x0 > x1 ? qm::Rect::zero() : qm::Rect(x0, y0, x1 - x0, y1 - y0).insetBy(1, 1);
+    };
+    const auto expectMeasured = [&](int i) {
+        for (QMGroup *g : {sub.get(), group.get(), f.root.get()})
+            ASSERT_EQ(g->drawingRectInCanvasSpace(), measured(*g)) << i << (g == sub.get() ? " sub" : g == group.get() ? " group" : " root");
+    };
+    expectMeasured(-1);
+    for (int i = 0; i < 400; ++i) {
+        auto &m = members[std::size_t(rng() % members.size())];
+        switch (rng() % 8) {
+        case 0:
+        case 1: m->moveByOffset({step(rng), step(rng)}); break;
+        case 2: m->setWidth(side(rng)); break;
+        case 3: m->setHeight(side(rng)); break;
+        case 4: {
+            // Straight onto an edge of what the group draws, or just inside it.
+            const qm::Rect all = group->drawingRectInCanvasSpace();
+            m->moveByOffset({all.minX() + double(rng() % 2) - m->rectInCanvasSpace().minX(), 0});
+            break;
+        }
+        case 5: {
+            // A member leaves and another comes, now and then into the empty group.
+            auto *from = m->group()->asGroup();
+            from->removeGraphics({m.get()});
+            m = f.makeRect(rng() % 4 ? from : empty.get(), {pos(rng), pos(rng), side(rng), side(rng)});
+            break;
+        }
+        case 6: m->setIsHidden(!m->isHidden()); break;
+        default: (rng() % 2 ? sub : group)->moveByOffset({step(rng), step(rng)}); break;
+        }
+        if (i % 7 == 0)
+            f.endBatch();
+        // Several changes may come between two reads.
+        if (rng() % 3)
+            expectMeasured(i);
+    }
+}
+
 TEST(QMGroupGeometry, AnAnchorSetWhereItIsReportsNoMemberChange)
 {
     GroupFixture f;
