@@ -104,6 +104,31 @@ void AlignMovingRectangleAmongGraphicEdges(benchmark::State &state)
 }
 BENCHMARK(AlignMovingRectangleAmongGraphicEdges)->Args({166, 0})->Args({166, 1})->Args({10000, 0})->Args({10000, 1});
 
+// The targets of one drag among as many graphics as asked, prepared as the press does: the
+// second argument 0 makes every graphic's lines and sorts them all (the way it was), 1 hands the
+// graphics to the index, which makes their lines only when a snap reaches them.
+void PrepareDragTargetsAmongGraphics(benchmark::State &state)
+{
+    const Scene scene = graphicEdges(int(state.range(0)));
+    std::vector<QMRectangularGraphic *> graphics;
+    for (const auto &g : scene.graphics)
+        graphics.push_back(g.get());
+    const QMStaticMagnet::List fixed(scene.magnets.end() - 2, scene.magnets.end()); // the pixel grids
+    const bool lazy = state.range(1) == 1;
+    for (auto _ : state) {
+        if (lazy) {
+            benchmark::DoNotOptimize(std::make_shared<QMStaticMagnetIndex>(fixed, graphics));
+        } else {
+            QMStaticMagnet::List magnets = fixed;
+            for (QMRectangularGraphic *g : graphics)
+                for (auto &m : g->staticMagnets())
+                    magnets.push_back(std::move(m));
+            benchmark::DoNotOptimize(std::make_shared<QMStaticMagnetIndex>(QMMagnetController::sortMagnets(magnets)));
+        }
+    }
+}
+BENCHMARK(PrepareDragTargetsAmongGraphics)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+
 void AlignPointAmongPointTargets(benchmark::State &state)
 {
     QMMagnetController::setModifierFlagsProvider(noModifiers);
