@@ -21,8 +21,7 @@ QMStaticMagnetIndex::QMStaticMagnetIndex(QMStaticMagnet::List magnets) : m_magne
     for (std::size_t i = 0; i < m_magnets.size(); ++i)
         if (m_magnets[i])
             addMade(i);
-    std::sort(m_horizontal.begin(), m_horizontal.end());
-    std::sort(m_vertical.begin(), m_vertical.end());
+    sortEntries();
 }
 
 QMStaticMagnetIndex::QMStaticMagnetIndex(const QMStaticMagnet::List &fixed,
@@ -44,6 +43,8 @@ QMStaticMagnetIndex::QMStaticMagnetIndex(const QMStaticMagnet::List &fixed,
 
     const double reach = QMStaticMagnetLineSide().snapTolerance();
     m_graphics.reserve(graphics.size());
+    m_horizontal.reserve(m_horizontal.size() + 3 * graphics.size());
+    m_vertical.reserve(m_vertical.size() + 3 * graphics.size());
     for (QMRectangularGraphic *graphic : graphics) {
         const std::size_t first = m_firstGraphicLine + kLinesPerGraphic * m_graphics.size();
         m_graphics.push_back({graphic, graphic->rectInCanvasSpace()});
@@ -58,8 +59,15 @@ QMStaticMagnetIndex::QMStaticMagnetIndex(const QMStaticMagnet::List &fixed,
     }
     std::sort(m_made.begin(), m_made.end());
     std::sort(m_others.begin(), m_others.end());
-    std::sort(m_horizontal.begin(), m_horizontal.end());
-    std::sort(m_vertical.begin(), m_vertical.end());
+    sortEntries();
+}
+
+void QMStaticMagnetIndex::sortEntries()
+{
+    // By coordinate alone: a query sorts the positions it finds.
+    const auto byCoordinate = [](const Entry &a, const Entry &b) { return a.first < b.first; };
+    std::sort(m_horizontal.begin(), m_horizontal.end(), byCoordinate);
+    std::sort(m_vertical.begin(), m_vertical.end(), byCoordinate);
 }
 
 void QMStaticMagnetIndex::addMade(std::size_t position)
@@ -113,7 +121,8 @@ const QMStaticMagnet::List &QMStaticMagnetIndex::allMagnets() const
 void QMStaticMagnetIndex::addInRange(const std::vector<Entry> &entries, double low, double high,
                                      std::vector<std::size_t> &out) const
 {
-    auto it = std::lower_bound(entries.begin(), entries.end(), Entry(low, 0));
+    auto it = std::lower_bound(entries.begin(), entries.end(), low,
+                               [](const Entry &entry, double value) { return entry.first < value; });
     for (; it != entries.end() && it->first <= high; ++it) {
         madeAt(it->second);
         out.push_back(it->second);

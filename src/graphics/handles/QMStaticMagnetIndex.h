@@ -52,6 +52,7 @@ private:
     // Files the target at this position under its axis, or among the others.
     void addMade(std::size_t position);
     bool addLine(const QMLine &line, double reach, std::size_t position);
+    void sortEntries();
     const QMStaticMagnet::Ptr &madeAt(std::size_t position) const;
 
     mutable QMStaticMagnet::List m_magnets;
