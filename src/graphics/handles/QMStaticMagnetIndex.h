@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     // graphics (QMRectangularGraphic::staticMagnets(), in this order) would give, with each
     // graphic's rectangle in canvas space taken now. The graphics must outlive the index.
     QMStaticMagnetIndex(const QMStaticMagnet::List &fixed, const std::vector<QMRectangularGraphic *> &graphics);
+    ~QMStaticMagnetIndex();
+    QMStaticMagnetIndex(const QMStaticMagnetIndex &) = delete;
+    QMStaticMagnetIndex &operator=(const QMStaticMagnetIndex &) = delete;
 
     // Every target in the order a snap scans them; a graphic's line not made yet is empty.
     const QMStaticMagnet::List &magnets() const { return m_magnets; }
@@ -53,6 +57,7 @@ private:
     void addMade(std::size_t position);
     bool addLine(const QMLine &line, double reach, std::size_t position);
     void sortEntries();
+    void waitForEntries() const;
     const QMStaticMagnet::Ptr &madeAt(std::size_t position) const;
 
     mutable QMStaticMagnet::List m_magnets;
@@ -63,4 +68,5 @@ private:
     std::vector<Entry> m_vertical; // lines of constant x, by x
     std::vector<std::size_t> m_others;
     double m_reach = 0;
+    mutable std::future<void> m_sorting; // of m_horizontal and m_vertical, while it runs
 };
