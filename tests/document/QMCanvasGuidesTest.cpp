@@ -414,11 +414,27 @@ TEST_F(QMCanvasGuidesTest, ADragsTargetsMadeAsSnapsReachThemSnapAsTheFullListDoe
         moving.push_back(QMDynamicMagnetPoint::dynamicMagnetPointWithPosition({pos(rng), pos(rng) / 2}, nullptr));
     moving.push_back(dragged->dynamicMagnetForModificationWithRect(qm::Rect(51, 61, 5, 5))); // by the flat ones
     moving.push_back(dragged->dynamicMagnetForModificationWithRect(qm::Rect(-900, 5000, 5, 5)));
-    TestViewTransformer t;
-    t.zoom = 1.5;
-    t.offset = {0, 0};
-    t.visible = qm::Rect(0, 0, 800, 500);
-    t.modifying = true;
+    transformer.zoom = 1.5;
+    transformer.offset = {0, 0};
+    transformer.visible = qm::Rect(0, 0, 800, 500);
+    transformer.modifying = true;
+    const auto &t = transformer;
+    // What the canvas draws of the drag against the full list's drawing, with the guides and
+    // layout the canvas adds.
+    const auto drawnAsTheFullList = [&] {
+        auto expected = bitmap(), drawn = bitmap();
+        for (const auto &m : full)
+            m->drawWithTransformer(*expected, t, document->usePixelGrid(), document->useGuides());
+        if (canvas->isInSelection())
+            canvas->drawCustomLineMagnetsWithTransformer(*expected, t);
+        canvas->drawLayoutMagnetWithTransformer(*expected, t);
+        canvas->drawMagnetsWithTransformer(*drawn, t);
+        for (int y = 0; y < drawn->pixelHeight(); ++y)
+            for (int x = 0; x < drawn->pixelWidth(); ++x)
+                if (drawn->pixelAt(x, y) != expected->pixelAt(x, y))
+                    return false;
+        return true;
+    };
     // One drag: each snap finds the marks the one before left, in both.
     for (std::size_t i = 0; i < moving.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "magnet " << i);
@@ -427,6 +443,8 @@ TEST_F(QMCanvasGuidesTest, ADragsTargetsMadeAsSnapsReachThemSnapAsTheFullListDoe
         const auto lazy = QMMagnetController::alignedDynamicMagnet(moving[i], index, true, true, t);
         EXPECT_EQ(lazy->origin(), eager->origin());
         EXPECT_EQ(usedKeys(index.magnets()), eagerUsed);
+        if (i % 4 == 0)
+            EXPECT_TRUE(drawnAsTheFullList());
     }
     EXPECT_FALSE(usedKeys(full).empty());
 }
