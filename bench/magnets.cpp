@@ -83,13 +83,20 @@ Scene graphicEdges(int count = 166)
     return scene;
 }
 
-// Argument: the number of graphics; the second one 1 snaps through the drag's index.
+// Argument: the number of graphics; the second one 1 snaps through the drag's index of every
+// line made, 2 through the index a drag uses, which makes the lines as snaps reach them.
 void AlignMovingRectangleAmongGraphicEdges(benchmark::State &state)
 {
     QMMagnetController::setModifierFlagsProvider(noModifiers);
     const Scene scene = graphicEdges(int(state.range(0)));
-    const QMStaticMagnetIndex index(QMMagnetController::sortMagnets(scene.magnets));
-    const bool indexed = state.range(1) == 1;
+    std::vector<QMRectangularGraphic *> graphics;
+    for (const auto &g : scene.graphics)
+        graphics.push_back(g.get());
+    const QMStaticMagnet::List grids(scene.magnets.end() - 2, scene.magnets.end());
+    const QMStaticMagnetIndex index = state.range(1) == 2
+                                          ? QMStaticMagnetIndex(grids, graphics)
+                                          : QMStaticMagnetIndex(QMMagnetController::sortMagnets(scene.magnets));
+    const bool indexed = state.range(1) >= 1;
     ZoomTransformer t;
     double x = 0;
     for (auto _ : state) {
@@ -102,7 +109,37 @@ void AlignMovingRectangleAmongGraphicEdges(benchmark::State &state)
     }
     state.counters["static magnets"] = double(scene.magnets.size());
 }
-BENCHMARK(AlignMovingRectangleAmongGraphicEdges)->Args({166, 0})->Args({166, 1})->Args({10000, 0})->Args({10000, 1});
+BENCHMARK(AlignMovingRectangleAmongGraphicEdges)
+    ->Args({166, 0})
+    ->Args({166, 1})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({10000, 2});
+
+// The targets of one drag among as many graphics as asked, prepared as the press does: the
+// second argument 0 makes every graphic's lines and sorts them all (the way it was), 1 hands the
+// graphics to the index, which makes their lines only when a snap reaches them.
+void PrepareDragTargetsAmongGraphics(benchmark::State &state)
+{
+    const Scene scene = graphicEdges(int(state.range(0)));
+    std::vector<QMRectangularGraphic *> graphics;
+    for (const auto &g : scene.graphics)
+        graphics.push_back(g.get());
+    const QMStaticMagnet::List grids(scene.magnets.end() - 2, scene.magnets.end());
+    const bool lazy = state.range(1) == 1;
+    for (auto _ : state) {
+        if (lazy) {
+            benchmark::DoNotOptimize(std::make_shared<QMStaticMagnetIndex>(grids, graphics));
+        } else {
+            QMStaticMagnet::List magnets = grids;
+            for (QMRectangularGraphic *g : graphics)
+                for (auto &m : g->staticMagnets())
+                    magnets.push_back(std::move(m));
+            benchmark::DoNotOptimize(std::make_shared<QMStaticMagnetIndex>(QMMagnetController::sortMagnets(magnets)));
+        }
+    }
+}
+BENCHMARK(PrepareDragTargetsAmongGraphics)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
 void AlignPointAmongPointTargets(benchmark::State &state)
 {

@@ -471,7 +471,7 @@ public:
 
     // The snap targets of the current drag, sorted; empty outside a drag.
     std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets() const override;
-    bool hasStaticMagnets() const { return m_staticMagnets.has_value(); }
+    bool hasStaticMagnets() const { return m_staticMagnets != nullptr; }
     // The same targets indexed for the snaps of the drag; made on first use.
     const QMStaticMagnetIndex &staticMagnetIndex() const;
     const QMStaticMagnetIndex *indexedStaticMagnets() const override { return &staticMagnetIndex(); }
@@ -584,18 +584,17 @@ private:
                              const QString &actionName);
 
     // private: guides and magnets
-    std::optional<std::vector<std::shared_ptr<QMStaticMagnet>>> m_staticMagnets;
+    // The targets of the current drag; none (no list at all) until a drag first collects them.
+    std::shared_ptr<const QMStaticMagnetIndex> m_staticMagnets;
     // The graphic whose drag's targets are yet to be collected (see ...WhenAsked).
     std::optional<std::weak_ptr<qm::Object>> m_pendingStaticMagnetsGraphic;
     void collectPendingStaticMagnets() const;
-    mutable std::shared_ptr<const QMStaticMagnetIndex> m_staticMagnetIndex;
     // Targets collected ahead of a drag, for these graphics, while this render snapshot
     // (dropped by every change of the document) and this active group were current.
     struct PreparedStaticMagnets {
         std::vector<std::weak_ptr<qm::Object>> graphics;
         std::weak_ptr<qm::Object> renderer;
         const QMGroup *activeGroup = nullptr;
-        std::vector<std::shared_ptr<QMStaticMagnet>> magnets;
         std::shared_ptr<const QMStaticMagnetIndex> index;
     };
     std::optional<PreparedStaticMagnets> m_preparedStaticMagnets;

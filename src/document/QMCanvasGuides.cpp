@@ -181,15 +181,14 @@ void QMCanvas::removeCustomLineMagnet(const std::shared_ptr<qm::Archivable> &mag
 MagnetList QMCanvas::staticMagnets() const
 {
     collectPendingStaticMagnets();
-    return m_staticMagnets.value_or(MagnetList());
+    return m_staticMagnets ? m_staticMagnets->allMagnets() : MagnetList();
 }
 
 const QMStaticMagnetIndex &QMCanvas::staticMagnetIndex() const
 {
     collectPendingStaticMagnets();
-    if (!m_staticMagnetIndex)
-        m_staticMagnetIndex = std::make_shared<QMStaticMagnetIndex>(staticMagnets());
-    return *m_staticMagnetIndex;
+    static const QMStaticMagnetIndex none{MagnetList()};
+    return m_staticMagnets ? *m_staticMagnets : none;
 }
 
 void QMCanvas::updateStaticMagnetsWithGraphicWhenAsked(QMGraphic *graphic)
@@ -215,8 +214,7 @@ void QMCanvas::clearStaticMagnets()
 {
     m_pendingStaticMagnetsGraphic.reset();
     m_preparedStaticMagnets.reset();
-    m_staticMagnets = MagnetList();
-    m_staticMagnetIndex.reset();
+    m_staticMagnets = std::make_shared<const QMStaticMagnetIndex>(MagnetList());
     for (const auto &object : m_customLineMagnets)
         if (auto line = std::dynamic_pointer_cast<QMStaticMagnetLine>(object))
             line->setIsUsed(false);
@@ -314,14 +312,12 @@ void QMCanvas::prepareStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &
         weak.push_back(graphic->weak_from_this());
     }
     // The collection goes through the list of a drag: only between drags is it free.
-    if (m_pendingStaticMagnetsGraphic || (m_staticMagnets && !m_staticMagnets->empty()))
+    if (m_pendingStaticMagnetsGraphic || (m_staticMagnets && !m_staticMagnets->magnets().empty()))
         return;
-    const bool hadList = m_staticMagnets.has_value();
+    std::shared_ptr<const QMStaticMagnetIndex> before = m_staticMagnets;
     updateStaticMagnetsWithGraphics(graphics);
-    PreparedStaticMagnets prepared{std::move(weak), renderer(), m_activeGroup, std::move(*m_staticMagnets), nullptr};
-    prepared.index = std::make_shared<QMStaticMagnetIndex>(prepared.magnets);
-    m_staticMagnets = hadList ? std::make_optional(MagnetList()) : std::nullopt;
-    m_staticMagnetIndex.reset();
+    PreparedStaticMagnets prepared{std::move(weak), renderer(), m_activeGroup, std::move(m_staticMagnets)};
+    m_staticMagnets = std::move(before);
     m_preparedStaticMagnets = std::move(prepared);
 }
 
@@ -340,8 +336,7 @@ bool QMCanvas::takePreparedStaticMagnets(const std::vector<QMGraphic *> &graphic
         if (prepared.graphics[i].lock().get() != graphics[i])
             return false;
     clearStaticMagnets();
-    m_staticMagnets = std::move(prepared.magnets);
-    m_staticMagnetIndex = std::move(prepared.index);
+    m_staticMagnets = std::move(prepared.index);
     return true;
 }
 
@@ -419,16 +414,16 @@ void QMCanvas::updateStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &g
         if (all.size() <= 50 || !m_activeGroup)
             candidates = std::move(all);
     }
+    // Their side lines are made by the index, only those a snap comes near.
     auto *frame = dynamic_cast<QMFrame *>(single);
+    std::vector<QMRectangularGraphic *> targets;
     for (const auto &graphic : candidates) {
         auto *target = dynamic_cast<QMRectangularGraphic *>(graphic.get());
-        if (!target || (frame && graphic->dependsOnFrame(frame)))
+        if (!target || (frame && graphic->dependsOnFrame(frame)) || !target->isTransitivelyVisible())
             continue;
-        MagnetList more = target->staticMagnets();
-        magnets.insert(magnets.end(), more.begin(), more.end());
+        targets.push_back(target);
     }
-    m_staticMagnets = QMMagnetController::sortMagnets(magnets);
-    m_staticMagnetIndex.reset();
+    m_staticMagnets = std::make_shared<const QMStaticMagnetIndex>(magnets, targets);
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------------
@@ -436,12 +431,14 @@ void QMCanvas::updateStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &g
 void QMCanvas::drawMagnetsWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &t)
 {
     // Targets not yet collected have not been used either: nothing of them shows.
+    // Only a target made so far can have been used.
     if (m_staticMagnets && !m_pendingStaticMagnetsGraphic) {
         const QMDocument *document = owningDocument();
         const bool usePixelGrid = document ? document->usePixelGrid() : false;
         const bool useGuides = document ? document->useGuides() : false;
-        for (const auto &magnet : *m_staticMagnets)
-            magnet->drawWithTransformer(context, t, usePixelGrid, useGuides);
+        const std::shared_ptr<const QMStaticMagnetIndex> targets = m_staticMagnets; // drawing must not see it go
+        for (std::size_t position : targets->madePositions())
+            targets->magnets()[position]->drawWithTransformer(context, t, usePixelGrid, useGuides);
     }
     if (isInSelection())
         drawCustomLineMagnetsWithTransformer(context, t);

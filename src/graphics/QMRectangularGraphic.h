@@ -235,8 +235,9 @@ public:
     void createFromPoint(qm::Point from, qm::Point to, bool square, const QMCanvasTransformer &transformer,
                          const QMGraphicContext &context) override;
     virtual std::shared_ptr<QMDynamicMagnet> dynamicMagnetForModificationWithRect(const qm::Rect &rect);
-    // The snap targets this graphic offers to others: its edges and centre lines.
-    virtual std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets();
+    // The snap targets this graphic offers to others: its edges and centre lines, none when
+    // hidden. Not virtual: a drag's index makes the same lines itself, only where it needs them.
+    std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets();
 
     // Editing interface, in view coordinates.
     void drawInterfaceWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer) override;

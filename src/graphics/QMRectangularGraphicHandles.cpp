@@ -193,9 +193,14 @@ void QMRectangularGraphic::makeModificationAtPoint(Point p, const QMGraphicConte
     // rectangle are asked, and the targets are not copied on each step.
     const QMStaticMagnetIndex *index = !gizmo && c ? c->indexedStaticMagnets() : nullptr;
     std::vector<std::shared_ptr<QMStaticMagnet>> statics = c && !index ? c->staticMagnets() : decltype(statics)();
-    for (const auto &m : index ? index->magnets() : statics)
-        if (m)
-            m->setIsUsed(false);
+    if (index) {
+        for (std::size_t position : index->madePositions())
+            index->magnets()[position]->setIsUsed(false);
+    } else {
+        for (const auto &m : statics)
+            if (m)
+                m->setIsUsed(false);
+    }
     QMGraphicDocument *doc = document();
     bool pixelGrid = doc && doc->usePixelGrid();
     bool guides = doc && doc->useGuides();
@@ -361,19 +366,10 @@ std::vector<std::shared_ptr<QMStaticMagnet>> QMRectangularGraphic::staticMagnets
 {
     if (!isTransitivelyVisible())
         return {};
-    Rect r = rectInCanvasSpace();
-    auto line = [&](Point from, Point to, std::int32_t type) -> QMStaticMagnet::Ptr {
-        return QMStaticMagnetLineSide::staticMagnetLineWithLine({from, to}, true, type, this);
-    };
-    using Side = QMStaticMagnetLineSide;
-    return {
-        line({r.minX() - 10, r.minY()}, {r.maxX() + 10, r.minY()}, Side::HorizontalSide),
-        line({r.maxX(), r.minY() - 10}, {r.maxX(), r.maxY() + 10}, Side::VerticalSide),
-        line({r.maxX() + 10, r.maxY()}, {r.minX() - 10, r.maxY()}, Side::HorizontalSide),
-        line({r.minX(), r.maxY() + 10}, {r.minX(), r.minY() - 10}, Side::VerticalSide),
-        line({r.midX(), r.minY()}, {r.midX(), r.maxY()}, Side::VerticalCenter),
-        line({r.maxX(), r.midY()}, {r.minX(), r.midY()}, Side::HorizontalCenter),
-    };
+    QMStaticMagnet::List lines;
+    for (const auto &side : QMStaticMagnetLineSide::sideLinesOfRect(rectInCanvasSpace()))
+        lines.push_back(QMStaticMagnetLineSide::staticMagnetLineWithLine(side.line, true, side.type, this));
+    return lines;
 }
 
 // Editing interface ----------------------------------------------------------------------------

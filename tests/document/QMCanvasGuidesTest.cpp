@@ -1,8 +1,13 @@
 #include <cmath>
 #include <limits>
+#include <random>
+#include <sstream>
 
 #include "CanvasInterfaceTestSupport.h"
+#include "graphics/handles/QMDynamicMagnetPoint.h"
+#include "graphics/handles/QMDynamicMagnetRectangle.h"
 #include "graphics/handles/QMMagnetController.h"
+#include "graphics/handles/QMStaticMagnetIndex.h"
 #include "graphics/handles/QMStaticMagnetCircle.h"
 #include "graphics/handles/QMStaticMagnetLineCustom.h"
 #include "graphics/handles/QMStaticMagnetLineProportional.h"
@@ -338,6 +343,136 @@ TEST_F(QMCanvasGuidesTest, LargeCanvasesOfferOnlyTheActiveGroupsGraphics)
     canvas->updateStaticMagnetsWithGraphic(outer.get());
     EXPECT_EQ(canvas->allShapesAndGroupsAndFramesOuterFirst().size(), 50u);
     EXPECT_GT(countFrom(inner[0].get()), 0);
+}
+
+namespace {
+
+// A graphic's line by what it is, so that a line made twice is known as one; other targets by identity.
+std::string targetKey(const QMStaticMagnet &magnet)
+{
+    std::ostringstream key;
+    const auto *side = dynamic_cast<const QMStaticMagnetLineSide *>(&magnet);
+    if (side && side->graphic())
+        key << side->graphic() << ' ' << side->lineType() << ' ' << side->line().start.x << ' '
+            << side->line().start.y << ' ' << side->line().end.x << ' ' << side->line().end.y;
+    else
+        key << &magnet;
+    return key.str();
+}
+
+std::vector<std::string> usedKeys(const MagnetList &magnets)
+{
+    std::vector<std::string> keys;
+    for (const auto &m : magnets)
+        if (m && m->isUsed())
+            keys.push_back(targetKey(*m));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+} // namespace
+
+TEST_F(QMCanvasGuidesTest, ADragsTargetsMadeAsSnapsReachThemSnapAsTheFullListDoes)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> pos(0, 480), size(1, 40);
+    auto group = addGroup();
+    for (int i = 0; i < 300; ++i)
+        addRectangle(std::round(pos(rng)), std::round(pos(rng) / 2), std::round(size(rng)), std::round(size(rng)),
+                     i % 7 == 0 ? group.get() : nullptr);
+    addRectangle(50, 60, 30, 0);
+    addRectangle(70, 80, 0, 25);
+    addRectangle(90, 33, 10, 10)->setIsHidden(true);
+    canvas->setEnabledMagnets(6);
+    document->setShowCustomGuides(true);
+    canvas->addCustomLineMagnetAtPosition({123, 0}, false);
+    auto dragged = addRectangle(200, 100, 20, 10);
+    canvas->updateStaticMagnetsWithGraphic(dragged.get());
+    const QMStaticMagnetIndex &index = canvas->staticMagnetIndex();
+
+    // The full list made by hand: the targets that are no graphic's lines, then the lines of
+    // every graphic a canvas this large offers (those of the group worked in), sorted.
+    MagnetList full;
+    for (std::size_t position : index.madePositions()) {
+        const auto &m = index.magnets()[position];
+        if (!dynamic_cast<const QMStaticMagnetLineSide *>(m.get()) || !m->graphic())
+            full.push_back(m);
+    }
+    ASSERT_TRUE(canvas->activeGroup());
+    for (const auto &graphic : canvas->activeGroup()->shapesAndGroupsAndFrames())
+        if (auto *r = dynamic_cast<QMRectangularGraphic *>(graphic.get()))
+            for (const auto &m : r->staticMagnets())
+                full.push_back(m);
+    full = QMMagnetController::sortMagnets(full);
+    ASSERT_EQ(index.magnets().size(), full.size());
+
+    std::vector<QMDynamicMagnet::Ptr> moving;
+    for (int i = 0; i < 40; ++i)
+        moving.push_back(dragged->dynamicMagnetForModificationWithRect(
+            qm::Rect(pos(rng), pos(rng) / 2, size(rng), size(rng))));
+    for (int i = 0; i < 40; ++i)
+        moving.push_back(QMDynamicMagnetPoint::dynamicMagnetPointWithPosition({pos(rng), pos(rng) / 2}, nullptr));
+    moving.push_back(dragged->dynamicMagnetForModificationWithRect(qm::Rect(51, 61, 5, 5))); // by the flat ones
+    moving.push_back(dragged->dynamicMagnetForModificationWithRect(qm::Rect(-900, 5000, 5, 5)));
+    transformer.zoom = 1.5;
+    transformer.offset = {0, 0};
+    transformer.visible = qm::Rect(0, 0, 800, 500);
+    transformer.modifying = true;
+    const auto &t = transformer;
+    // What the canvas draws of the drag against the full list's drawing, with the guides and
+    // layout the canvas adds.
+    const auto drawnAsTheFullList = [&] {
+        auto expected = bitmap(), drawn = bitmap();
+        for (const auto &m : full)
+            m->drawWithTransformer(*expected, t, document->usePixelGrid(), document->useGuides());
+        if (canvas->isInSelection())
+            canvas->drawCustomLineMagnetsWithTransformer(*expected, t);
+        canvas->drawLayoutMagnetWithTransformer(*expected, t);
+        canvas->drawMagnetsWithTransformer(*drawn, t);
+        for (int y = 0; y < drawn->pixelHeight(); ++y)
+            for (int x = 0; x < drawn->pixelWidth(); ++x)
+                if (drawn->pixelAt(x, y) != expected->pixelAt(x, y))
+                    return false;
+        return true;
+    };
+    // One drag: each snap finds the marks the one before left, in both.
+    for (std::size_t i = 0; i < moving.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "magnet " << i);
+        const auto eager = QMMagnetController::alignedDynamicMagnet(moving[i], full, true, true, t);
+        const std::vector<std::string> eagerUsed = usedKeys(full);
+        const auto lazy = QMMagnetController::alignedDynamicMagnet(moving[i], index, true, true, t);
+        EXPECT_EQ(lazy->origin(), eager->origin());
+        EXPECT_EQ(usedKeys(index.magnets()), eagerUsed);
+        if (i % 4 == 0)
+            EXPECT_TRUE(drawnAsTheFullList());
+    }
+    EXPECT_FALSE(usedKeys(full).empty());
+}
+
+TEST_F(QMCanvasGuidesTest, APreparedDragMakesOnlyTheLinesItsSnapsReach)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> pos(0, 5000);
+    for (int i = 0; i < 1000; ++i)
+        addRectangle(std::round(pos(rng)), std::round(pos(rng)), 6, 4);
+    auto dragged = addRectangle(600, 400, 20, 10);
+    canvas->prepareStaticMagnetsWithGraphics({dragged.get()});
+    ASSERT_TRUE(canvas->hasPreparedStaticMagnets());
+    canvas->updateStaticMagnetsWithGraphic(dragged.get());
+    const QMStaticMagnetIndex &index = canvas->staticMagnetIndex();
+    EXPECT_FALSE(canvas->hasPreparedStaticMagnets()); // taken, not collected again
+    EXPECT_LT(index.madePositions().size(), 20u);
+    TestViewTransformer t;
+    t.zoom = 1;
+    t.visible = qm::Rect(0, 0, 800, 500);
+    t.modifying = true;
+    QMMagnetController::alignedDynamicMagnet(dragged->dynamicMagnetForModificationWithRect({103, 52, 20, 10}), index,
+                                             false, true, t);
+    EXPECT_LT(index.madePositions().size(), 100u);
+    // Whoever needs the whole list still gets it.
+    EXPECT_EQ(canvas->staticMagnets().size(), index.magnets().size());
+    EXPECT_EQ(index.madePositions().size(), index.magnets().size());
+    EXPECT_GT(index.magnets().size(), 6u * 1001);
 }
 
 // ---- Drawing ----------------------------------------------------------------------------------

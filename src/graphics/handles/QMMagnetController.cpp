@@ -220,12 +220,15 @@ QMDynamicMagnet::Ptr QMMagnetController::snap(const QMDynamicMagnet::Ptr &magnet
                 break;
             }
         }
+        // Only a target made so far can carry a mark to reset.
         auto next = near.begin();
-        for (std::size_t position = 0; position < scanEnd; ++position) {
-            if (next != near.end() && *next == position) {
+        for (std::size_t position : index->madePositions()) {
+            if (position >= scanEnd)
+                break;
+            while (next != near.end() && *next < position)
                 ++next;
+            if (next != near.end() && *next == position)
                 continue;
-            }
             if (const QMStaticMagnet::Ptr &staticMagnet = staticMagnets[position]) {
                 staticMagnet->setIsUsed(false);
                 staticMagnet->resetCompatibilityCache();

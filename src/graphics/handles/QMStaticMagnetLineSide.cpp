@@ -13,6 +13,18 @@ QMStaticMagnetLineSide::Ptr QMStaticMagnetLineSide::staticMagnetLineWithLine(con
     return makeSideLine<QMStaticMagnetLineSide>(line, infinite, type, graphic, std::move(userInfo));
 }
 
+std::array<QMStaticMagnetLineSide::SideLine, 6> QMStaticMagnetLineSide::sideLinesOfRect(const qm::Rect &r)
+{
+    return {{
+        {{{r.minX() - 10, r.minY()}, {r.maxX() + 10, r.minY()}}, HorizontalSide},
+        {{{r.maxX(), r.minY() - 10}, {r.maxX(), r.maxY() + 10}}, VerticalSide},
+        {{{r.maxX() + 10, r.maxY()}, {r.minX() - 10, r.maxY()}}, HorizontalSide},
+        {{{r.minX(), r.maxY() + 10}, {r.minX(), r.minY() - 10}}, VerticalSide},
+        {{{r.midX(), r.minY()}, {r.midX(), r.maxY()}}, VerticalCenter},
+        {{{r.maxX(), r.midY()}, {r.minX(), r.midY()}}, HorizontalCenter},
+    }};
+}
+
 bool QMStaticMagnetLineSide::isCurrentlyCompatibleWith(const QMDynamicMagnet &magnet)
 {
     if (auto point = dynamicMagnetCast<QMDynamicMagnetPointSide>(&magnet)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "graphics/handles/QMStaticMagnetLine.h"
@@ -21,6 +22,14 @@ public:
 
     static Ptr staticMagnetLineWithLine(const QMLine &line, bool infinite, std::int32_t type,
                                         QMRectangularGraphic *graphic, qm::Value userInfo = {});
+
+    struct SideLine {
+        QMLine line;
+        std::int32_t type;
+    };
+    // The edges and centre lines a graphic with this rectangle in canvas space offers, in the
+    // order its targets are listed: top, right, bottom, left edge, vertical and horizontal centre.
+    static std::array<SideLine, 6> sideLinesOfRect(const qm::Rect &r);
 
     QString className() const override { return QStringLiteral("QMStaticMagnetLineSide"); }
     // Infinity when not compatible, else the line's distance.
