@@ -31,6 +31,7 @@ class QMCanvasExporterDelegate;
 class QMCanvasGraphicDocument;
 class QMGraphicCopier;
 class QMCanvasTransformer;
+class QMModelViewTransformer;
 class QMStaticMagnet;
 class QMStaticMagnetIndex;
 class QMStaticMagnetLineCustom;
@@ -489,9 +490,15 @@ public:
     void updateStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &graphics);
     // Collects, while a press waits for its first move, the targets a drag of these graphics
     // would collect then; the drag's start takes them if the canvas has not changed meanwhile.
-    // The current list stays as it is.
-    void prepareStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &graphics);
+    // The current list stays as it is. With the view's transformer, the targets within reach of
+    // the graphics where they are are made too, as the first move would make them.
+    void prepareStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &graphics,
+                                          const QMModelViewTransformer *transformer = nullptr);
     bool hasPreparedStaticMagnets() const { return m_preparedStaticMagnets.has_value(); }
+    const QMStaticMagnetIndex *preparedStaticMagnetIndex() const
+    {
+        return m_preparedStaticMagnets ? m_preparedStaticMagnets->index.get() : nullptr;
+    }
     void drawMagnetsWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
     void drawCustomLineMagnetsWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);
     void drawLayoutMagnetWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &transformer);

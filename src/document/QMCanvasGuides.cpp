@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/handles/QMDynamicMagnetRectangle.h"
 #include "graphics/handles/QMMagnetController.h"
 #include "graphics/handles/QMStaticMagnetCircle.h"
 #include "graphics/handles/QMStaticMagnetIndex.h"
@@ -300,7 +301,8 @@ void QMCanvas::updateStaticMagnetsWithGraphic(QMGraphic *graphic)
     updateStaticMagnetsWithGraphics(graphic ? std::vector<QMGraphic *>{graphic} : std::vector<QMGraphic *>{});
 }
 
-void QMCanvas::prepareStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &graphics)
+void QMCanvas::prepareStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &graphics,
+                                                 const QMModelViewTransformer *transformer)
 {
     m_preparedStaticMagnets.reset();
     if (graphics.empty())
@@ -318,6 +320,17 @@ void QMCanvas::prepareStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &
     updateStaticMagnetsWithGraphics(graphics);
     PreparedStaticMagnets prepared{std::move(weak), renderer(), m_activeGroup, std::move(m_staticMagnets)};
     m_staticMagnets = std::move(before);
+    // The first move starts where the graphics are now: what it reaches from there is made
+    // while the press waits for it.
+    Rect moving = Rect::null();
+    for (QMGraphic *graphic : graphics)
+        if (const QMRectangularGraphic *rectangular = graphic->asRectangularGraphic())
+            moving = moving.unionWith(rectangular->rectInCanvasSpace());
+    if (transformer && prepared.index && !moving.isNull()) {
+        std::vector<std::size_t> near;
+        prepared.index->positionsNear(*QMDynamicMagnetRectangle::dynamicMagnetRectangleWithRect(moving, nullptr),
+                                      transformer->modelLengthForViewLength(prepared.index->indexedReach()), near);
+    }
     m_preparedStaticMagnets = std::move(prepared);
 }
 

@@ -475,6 +475,38 @@ TEST_F(QMCanvasGuidesTest, APreparedDragMakesOnlyTheLinesItsSnapsReach)
     EXPECT_GT(index.magnets().size(), 6u * 1001);
 }
 
+// Given the view's transformer, the preparation also makes what a first move from where the
+// graphic is reaches, so that move makes little more, and snaps as it would have.
+TEST_F(QMCanvasGuidesTest, APreparedDragMakesWhatItsFirstMoveReachesAhead)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> pos(0, 1000);
+    for (int i = 0; i < 400; ++i)
+        addRectangle(std::round(pos(rng)), std::round(pos(rng)), 6, 4);
+    auto dragged = addRectangle(600, 400, 20, 10);
+    TestViewTransformer t;
+    t.zoom = 1;
+    t.visible = qm::Rect(0, 0, 800, 500);
+    t.modifying = true;
+    const auto snapped = [&](const QMStaticMagnetIndex &index) {
+        return QMMagnetController::alignedDynamicMagnet(dragged->dynamicMagnetForModificationWithRect({601, 401, 20, 10}),
+                                                        index, false, true, t)
+            ->origin();
+    };
+    canvas->updateStaticMagnetsWithGraphic(dragged.get());
+    const qm::Point expected = snapped(canvas->staticMagnetIndex());
+    canvas->clearStaticMagnets();
+
+    canvas->prepareStaticMagnetsWithGraphics({dragged.get()}, &t);
+    ASSERT_TRUE(canvas->preparedStaticMagnetIndex());
+    const QMStaticMagnetIndex &index = *canvas->preparedStaticMagnetIndex();
+    const std::size_t ahead = index.madePositions().size();
+    EXPECT_GT(ahead, 20u) << "the lines within reach of where the graphic is";
+    EXPECT_EQ(snapped(index), expected);
+    // A point further reaches a few more lines.
+    EXPECT_LT(index.madePositions().size() - ahead, ahead / 10) << "the first move made little more";
+}
+
 // ---- Drawing ----------------------------------------------------------------------------------
 
 namespace {

@@ -45,7 +45,7 @@ void QMCanvasModifyGesture::prepare()
 {
     // A copy dragged off would snap as itself; a graphic without handles collects nothing.
     if (!m_begun && !m_duplicationArmed && dynamic_cast<QMRectangularGraphic *>(m_graphic.get()))
-        m_canvas->prepareStaticMagnetsWithGraphics({m_graphic.get()});
+        m_canvas->prepareStaticMagnetsWithGraphics({m_graphic.get()}, m_transformer.get());
 }
 
 void QMCanvasModifyGesture::didStep()

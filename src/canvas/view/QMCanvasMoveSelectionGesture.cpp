@@ -74,7 +74,7 @@ void QMCanvasMoveSelectionGesture::prepare()
     for (const auto &graphic : m_canvas->selection())
         if (auto *rectangular = dynamic_cast<QMRectangularGraphic *>(graphic.get()))
             moving.push_back(rectangular);
-    m_canvas->prepareStaticMagnetsWithGraphics(moving);
+    m_canvas->prepareStaticMagnetsWithGraphics(moving, m_transformer.get());
 }
 
 void QMCanvasMoveSelectionGesture::didStep()

@@ -17,7 +17,8 @@ QMStaticMagnet::~QMStaticMagnet() = default;
 void QMStaticMagnet::setGraphic(QMRectangularGraphic *graphic)
 {
     m_graphic = graphic;
-    m_graphicGroup = dynamic_cast<QMGroup *>(graphic);
+    // A drag makes thousands of targets: the graphic says what it is cheaper than a cast finds out.
+    m_graphicGroup = graphic ? graphic->asGroup() : nullptr;
 }
 
 void QMStaticMagnet::draw()
