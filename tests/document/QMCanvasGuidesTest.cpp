@@ -44,6 +44,14 @@ std::vector<double> linePositions(const MagnetList &magnets, bool vertical)
 
 class QMCanvasGuidesTest : public CanvasInterfaceTest {
 protected:
+    // Small rectangles scattered over a square of this side.
+    void scatterRectangles(unsigned seed, int count, double side)
+    {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> pos(0, side);
+        for (int i = 0; i < count; ++i)
+            addRectangle(std::round(pos(rng)), std::round(pos(rng)), 6, 4);
+    }
     void SetUp() override
     {
         CanvasInterfaceTest::SetUp();
@@ -449,12 +457,21 @@ TEST_F(QMCanvasGuidesTest, ADragsTargetsMadeAsSnapsReachThemSnapAsTheFullListDoe
     EXPECT_FALSE(usedKeys(full).empty());
 }
 
+namespace {
+// At 100 % over the view's 800 × 500 points, during a drag.
+TestViewTransformer dragTransformer()
+{
+    TestViewTransformer t;
+    t.zoom = 1;
+    t.visible = qm::Rect(0, 0, 800, 500);
+    t.modifying = true;
+    return t;
+}
+} // namespace
+
 TEST_F(QMCanvasGuidesTest, APreparedDragMakesOnlyTheLinesItsSnapsReach)
 {
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<double> pos(0, 5000);
-    for (int i = 0; i < 1000; ++i)
-        addRectangle(std::round(pos(rng)), std::round(pos(rng)), 6, 4);
+    scatterRectangles(5, 1000, 5000);
     auto dragged = addRectangle(600, 400, 20, 10);
     canvas->prepareStaticMagnetsWithGraphics({dragged.get()});
     ASSERT_TRUE(canvas->hasPreparedStaticMagnets());
@@ -462,10 +479,7 @@ TEST_F(QMCanvasGuidesTest, APreparedDragMakesOnlyTheLinesItsSnapsReach)
     const QMStaticMagnetIndex &index = canvas->staticMagnetIndex();
     EXPECT_FALSE(canvas->hasPreparedStaticMagnets()); // taken, not collected again
     EXPECT_LT(index.madePositions().size(), 20u);
-    TestViewTransformer t;
-    t.zoom = 1;
-    t.visible = qm::Rect(0, 0, 800, 500);
-    t.modifying = true;
+    TestViewTransformer t = dragTransformer();
     QMMagnetController::alignedDynamicMagnet(dragged->dynamicMagnetForModificationWithRect({103, 52, 20, 10}), index,
                                              false, true, t);
     EXPECT_LT(index.madePositions().size(), 100u);
@@ -479,15 +493,9 @@ TEST_F(QMCanvasGuidesTest, APreparedDragMakesOnlyTheLinesItsSnapsReach)
 // graphic is reaches, so that move makes little more, and snaps as it would have.
 TEST_F(QMCanvasGuidesTest, APreparedDragMakesWhatItsFirstMoveReachesAhead)
 {
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<double> pos(0, 1000);
-    for (int i = 0; i < 400; ++i)
-        addRectangle(std::round(pos(rng)), std::round(pos(rng)), 6, 4);
+    scatterRectangles(7, 400, 1000);
     auto dragged = addRectangle(600, 400, 20, 10);
-    TestViewTransformer t;
-    t.zoom = 1;
-    t.visible = qm::Rect(0, 0, 800, 500);
-    t.modifying = true;
+    TestViewTransformer t = dragTransformer();
     const auto snapped = [&](const QMStaticMagnetIndex &index) {
         return QMMagnetController::alignedDynamicMagnet(dragged->dynamicMagnetForModificationWithRect({601, 401, 20, 10}),
                                                         index, false, true, t)
