@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
 #include <typeinfo>
 
 #include "graphics/handles/QMDynamicMagnetPoint.h"
@@ -60,24 +59,7 @@ QMStaticMagnetIndex::QMStaticMagnetIndex(const QMStaticMagnet::List &fixed,
     }
     std::sort(m_made.begin(), m_made.end());
     std::sort(m_others.begin(), m_others.end());
-    // Most of the building is the sorting: it runs beside the press, and the first snap, a
-    // move later, waits for what is left of it.
-    try {
-        m_sorting = std::async(std::launch::async, [this] { sortEntries(); });
-    } catch (const std::system_error &) {
-        sortEntries();
-    }
-}
-
-QMStaticMagnetIndex::~QMStaticMagnetIndex()
-{
-    waitForEntries();
-}
-
-void QMStaticMagnetIndex::waitForEntries() const
-{
-    if (m_sorting.valid())
-        m_sorting.get();
+    sortEntries();
 }
 
 void QMStaticMagnetIndex::sortEntries()
@@ -152,7 +134,6 @@ bool QMStaticMagnetIndex::positionsNear(const QMDynamicMagnet &magnet, double mo
 {
     if (!(modelReach >= 0) || !std::isfinite(modelReach))
         return false;
-    waitForEntries();
     // The coordinates of the magnet's points: a rectangle has three of each (its edges and
     // centre), and a line far from all of them attracts none, however tall the rectangle.
     std::vector<double> xs, ys;

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <future>
 #include <utility>
 #include <vector>
 
@@ -27,7 +26,6 @@ public:
     // graphics (QMRectangularGraphic::staticMagnets(), in this order) would give, with each
     // graphic's rectangle in canvas space taken now. The graphics must outlive the index.
     QMStaticMagnetIndex(const QMStaticMagnet::List &fixed, const std::vector<QMRectangularGraphic *> &graphics);
-    ~QMStaticMagnetIndex();
     QMStaticMagnetIndex(const QMStaticMagnetIndex &) = delete;
     QMStaticMagnetIndex &operator=(const QMStaticMagnetIndex &) = delete;
 
@@ -57,7 +55,6 @@ private:
     void addMade(std::size_t position);
     bool addLine(const QMLine &line, double reach, std::size_t position);
     void sortEntries();
-    void waitForEntries() const;
     const QMStaticMagnet::Ptr &madeAt(std::size_t position) const;
 
     mutable QMStaticMagnet::List m_magnets;
@@ -68,5 +65,4 @@ private:
     std::vector<Entry> m_vertical; // lines of constant x, by x
     std::vector<std::size_t> m_others;
     double m_reach = 0;
-    mutable std::future<void> m_sorting; // of m_horizontal and m_vertical, while it runs
 };
