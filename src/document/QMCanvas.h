@@ -473,7 +473,7 @@ public:
     // The snap targets of the current drag, sorted; empty outside a drag.
     std::vector<std::shared_ptr<QMStaticMagnet>> staticMagnets() const override;
     bool hasStaticMagnets() const { return m_staticMagnets != nullptr; }
-    // The same targets indexed for the snaps of the drag; made on first use.
+    // The same targets as the drag's index holds them, each line made when a snap first nears it.
     const QMStaticMagnetIndex &staticMagnetIndex() const;
     const QMStaticMagnetIndex *indexedStaticMagnets() const override { return &staticMagnetIndex(); }
     // Empties the list and clears the used mark of the custom guides.

@@ -443,8 +443,7 @@ void QMCanvas::updateStaticMagnetsWithGraphics(const std::vector<QMGraphic *> &g
 
 void QMCanvas::drawMagnetsWithTransformer(qm::DrawingContext &context, const QMCanvasTransformer &t)
 {
-    // Targets not yet collected have not been used either: nothing of them shows.
-    // Only a target made so far can have been used.
+    // Only a target collected and made so far can have been used: nothing else shows.
     if (m_staticMagnets && !m_pendingStaticMagnetsGraphic) {
         const QMDocument *document = owningDocument();
         const bool usePixelGrid = document ? document->usePixelGrid() : false;
